@@ -1,0 +1,126 @@
+// The SDL2_mixer backend with real MP3 files, encoded here with LAME, on SDL's dummy audio driver.
+
+#include "engine/AudioEngine.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/SdlAudioBackend.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <lame/lame.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+using eng::SdlAudioBackend;
+
+namespace {
+
+bool writeToneMp3(const std::string& path, double seconds) {
+    const int rate = 44100;
+    std::vector<short> pcm(static_cast<size_t>(seconds * rate));
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<short>(8000 * std::sin(i * 2 * M_PI * 440 / rate));
+    lame_t lame = lame_init();
+    lame_set_num_channels(lame, 1);
+    lame_set_in_samplerate(lame, rate);
+    lame_set_mode(lame, MONO);
+    lame_set_brate(lame, 64);
+    if (lame_init_params(lame) < 0) {
+        lame_close(lame);
+        return false;
+    }
+    std::vector<unsigned char> mp3(pcm.size() * 5 / 4 + 7200);
+    int n = lame_encode_buffer(lame, pcm.data(), nullptr, static_cast<int>(pcm.size()), mp3.data(),
+                               static_cast<int>(mp3.size()));
+    int tail = n >= 0 ? lame_encode_flush(lame, mp3.data() + n, static_cast<int>(mp3.size()) - n) : -1;
+    lame_close(lame);
+    if (n < 0 || tail < 0) return false;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()), n + tail);
+    return true;
+}
+
+class SdlAudioBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::setQuiet(true);
+        ASSERT_TRUE(writeToneMp3(dir.file("tone.mp3"), 3.0));
+        std::ofstream(dir.file("broken.mp3"), std::ios::binary) << "ID3 but nothing after it";
+        backend = SdlAudioBackend::create();
+        ASSERT_NE(backend, nullptr) << "SDL2_mixer could not open the (dummy) audio device";
+    }
+    void TearDown() override {
+        backend.reset();
+        eng::Log::setQuiet(false);
+    }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<SdlAudioBackend> backend;
+};
+
+} // namespace
+
+TEST_F(SdlAudioBackendTest, DecodesAndPlaysMp3Effects) {
+    backend->playEffect(1, "tone.mp3", dir.file("tone.mp3"), false, 1, 0, 1);
+    backend->playEffect(2, "tone.mp3", dir.file("tone.mp3"), true, 1, 0.5f, 0.5f);
+    EXPECT_TRUE(backend->isEffectPlaying(1));
+    EXPECT_TRUE(backend->isEffectPlaying(2));
+    EXPECT_EQ(backend->getCachedEffectCount(), 1u); // decoded once
+    backend->stopEffect(1);
+    EXPECT_FALSE(backend->isEffectPlaying(1));
+    EXPECT_TRUE(backend->isEffectPlaying(2));
+    backend->stopAllEffects();
+    EXPECT_FALSE(backend->isEffectPlaying(2));
+}
+
+// A freed mixer channel is reused by the next effect; the stale id must not reach it.
+TEST_F(SdlAudioBackendTest, StaleIdDoesNotStopTheEffectOnItsChannel) {
+    backend->playEffect(10, "tone.mp3", dir.file("tone.mp3"), false, 1, 0, 1);
+    backend->stopEffect(10);
+    backend->playEffect(11, "tone.mp3", dir.file("tone.mp3"), false, 1, 0, 1);
+    backend->stopEffect(10);
+    EXPECT_TRUE(backend->isEffectPlaying(11));
+}
+
+TEST_F(SdlAudioBackendTest, ManyEffectsAtOnceAllGetAChannel) {
+    for (unsigned id = 1; id <= 40; ++id) backend->playEffect(id, "tone.mp3", dir.file("tone.mp3"), true, 1, 0, 1);
+    for (unsigned id = 1; id <= 40; ++id) EXPECT_TRUE(backend->isEffectPlaying(id)) << id;
+}
+
+TEST_F(SdlAudioBackendTest, MissingOrUndecodableFilesPlayNothing) {
+    backend->playEffect(1, "absent.mp3", "", false, 1, 0, 1);
+    backend->playEffect(2, "broken.mp3", dir.file("broken.mp3"), false, 1, 0, 1);
+    EXPECT_FALSE(backend->isEffectPlaying(1));
+    EXPECT_FALSE(backend->isEffectPlaying(2));
+    backend->stopEffect(1);
+    backend->playMusic("broken.mp3", dir.file("broken.mp3"), true);
+    EXPECT_FALSE(backend->isMusicPlaying());
+}
+
+TEST_F(SdlAudioBackendTest, MusicPlaysPausesAndIsReplaced) {
+    backend->playMusic("tone.mp3", dir.file("tone.mp3"), true);
+    EXPECT_TRUE(backend->isMusicPlaying());
+    backend->pauseMusic();
+    EXPECT_FALSE(backend->isMusicPlaying());
+    backend->resumeMusic();
+    EXPECT_TRUE(backend->isMusicPlaying());
+    backend->playMusic("absent.mp3", "", true);
+    EXPECT_FALSE(backend->isMusicPlaying());
+}
+
+// Through the engine: a missing file still yields an id and the real device stays quiet.
+TEST_F(SdlAudioBackendTest, EngineWithTheMixerHandlesMissingFiles) {
+    auto* audio = eng::AudioEngine::getInstance();
+    auto saved = eng::FileUtils::getInstance()->getSearchPaths();
+    eng::FileUtils::getInstance()->setSearchPaths({dir.path()});
+    audio->setBackend(std::move(backend));
+    unsigned missing = audio->playEffect("not here.mp3");
+    unsigned tone = audio->playEffect("tone.mp3");
+    EXPECT_NE(missing, 0u);
+    EXPECT_FALSE(audio->isEffectPlaying(missing));
+    EXPECT_TRUE(audio->isEffectPlaying(tone));
+    audio->useRecordingBackend();
+    eng::FileUtils::getInstance()->setSearchPaths(saved);
+}
