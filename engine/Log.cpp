@@ -2,20 +2,37 @@
 
 #include "engine/Trace.h"
 
-#include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace eng {
 
 namespace {
-std::atomic<bool> quietLog{false};
+using Sink = std::function<void(const std::string&, const std::string&)>;
+std::mutex& logMutex() {
+    static std::mutex m;
+    return m;
 }
+Sink& logSink() {
+    static Sink sink;
+    return sink;
+}
+} // namespace
 
 void Log::debug(const std::string& tag, const std::string& text) {
-    if (!quietLog) std::fprintf(stderr, "D/%s: %s\n", tag.c_str(), text.c_str());
+    {
+        std::lock_guard lock(logMutex());
+        if (logSink())
+            logSink()(tag, text);
+        else
+            std::fprintf(stderr, "D/%s: %s\n", tag.c_str(), text.c_str());
+    }
     Trace::line("log " + tag + " " + text);
 }
 
-void Log::setQuiet(bool quiet) { quietLog = quiet; }
+void Log::setSink(std::function<void(const std::string& tag, const std::string& text)> sink) {
+    std::lock_guard lock(logMutex());
+    logSink() = std::move(sink);
+}
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
-// The platform log: a few debug lines on standard error, each also traced as "log TAG TEXT".
+// The platform log: tagged debug lines (standard error on the desktop), each also traced as "log TAG TEXT".
 
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -8,8 +9,8 @@ namespace eng {
 class Log {
 public:
     static void debug(const std::string& tag, const std::string& text);
-    // Tests and the headless program silence standard error without losing the trace line.
-    static void setQuiet(bool quiet);
+    // Replaces where lines go (tests capture them); an empty function restores standard error.
+    static void setSink(std::function<void(const std::string& tag, const std::string& text)> sink);
 };
 
 } // namespace eng

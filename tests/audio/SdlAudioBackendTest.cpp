@@ -45,7 +45,7 @@ bool writeToneMp3(const std::string& path, double seconds) {
 class SdlAudioBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Log::setQuiet(true);
+        eng::Log::setSink([](const std::string&, const std::string&) {});
         ASSERT_TRUE(writeToneMp3(dir.file("tone.mp3"), 3.0));
         std::ofstream(dir.file("broken.mp3"), std::ios::binary) << "ID3 but nothing after it";
         backend = SdlAudioBackend::create();
@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override {
         backend.reset();
-        eng::Log::setQuiet(false);
+        eng::Log::setSink(nullptr);
     }
 
     testing_support::TempDir dir;

@@ -20,14 +20,14 @@ namespace {
 class UrlOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Log::setQuiet(true);
+        eng::Log::setSink([](const std::string&, const std::string&) {});
         eng::Trace::setSink([this](const std::string& l) { trace.push_back(l); });
         UrlOpener::getInstance()->clearOpened();
     }
     void TearDown() override {
         UrlOpener::getInstance()->setMode(UrlOpener::Mode::Record);
         eng::Trace::setSink(nullptr);
-        eng::Log::setQuiet(false);
+        eng::Log::setSink(nullptr);
     }
     std::vector<std::string> trace;
 };

@@ -47,7 +47,7 @@ std::string integrityCheck(const std::string& file) {
 } // namespace
 
 TEST(StoreKillTest, FlushedWritesSurviveKillMinus9) {
-    eng::Log::setQuiet(true);
+    eng::Log::setSink([](const std::string&, const std::string&) {});
     testing_support::TempDir dir;
     std::mt19937 rng(20261223);
     int acknowledged = -1; // highest n any child reported as flushed
@@ -89,5 +89,5 @@ TEST(StoreKillTest, FlushedWritesSurviveKillMinus9) {
         ASSERT_EQ(integrityCheck(dir.file(KeyValueStore::kFileName)), "ok");
     }
     EXPECT_GT(acknowledged, 25);
-    eng::Log::setQuiet(false);
+    eng::Log::setSink(nullptr);
 }

@@ -21,12 +21,12 @@ namespace {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Log::setQuiet(true);
+        eng::Log::setSink([](const std::string&, const std::string&) {});
         eng::Trace::setSink([this](const std::string& l) { trace.push_back(l); });
     }
     void TearDown() override {
         eng::Trace::setSink(nullptr);
-        eng::Log::setQuiet(false);
+        eng::Log::setSink(nullptr);
     }
     std::string storeFile() const { return dir.file(KeyValueStore::kFileName); }
 
