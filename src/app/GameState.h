@@ -102,6 +102,12 @@ std::string SpineDataFlag(const std::string& name);    // "SpineDataFlag_%s"
 // Puts every global above back to its launch value (tests start each case from a fresh process state).
 void ResetGameGlobals();
 
+// --- the save: every write is flushed at once ----------------------------------------------------
+void saveInt(const std::string& key, int value);
+void saveBool(const std::string& key, bool value);
+void saveFloat(const std::string& key, float value);
+void saveString(const std::string& key, const std::string& value);
+
 // --- coins and unlocks (each write is flushed at once) ---------------------------------------------
 int getCoin();
 void INCCoin(int n);

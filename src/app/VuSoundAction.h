@@ -1,0 +1,31 @@
+// A sound inside an action sequence: the effect starts when the sequence reaches the action and is cut
+// when the action's time is up (or its target's actions are stopped), however long the file is.
+#pragma once
+
+#include <string>
+
+#include "engine/Action.h"
+
+class VuSoundAction : public eng::ActionInterval {
+public:
+    // Null when the timed part cannot be set up.
+    static VuSoundAction* create(const std::string& fileName, float duration, int loop);
+    ~VuSoundAction() override;
+
+    VuSoundAction* clone() const override;
+    VuSoundAction* reverse() const override;
+    void startWithTarget(eng::Node* target) override;
+    void stop() override;
+
+    const std::string& getFileName() const { return fileName_; }
+    unsigned getID() const { return soundId_; }
+    int getIDD() const { return loop_; }
+    bool initWithFileName(const std::string& fileName, float duration, int loop);
+    VuSoundAction* clone() { return static_cast<const VuSoundAction*>(this)->clone(); }
+    VuSoundAction* reverse() { return static_cast<const VuSoundAction*>(this)->reverse(); }
+
+private:
+    std::string fileName_;
+    unsigned soundId_ = 0;
+    int loop_ = 0;
+};
