@@ -47,8 +47,9 @@ const char* const kRhythms[] = {
 };
 constexpr int kRhythmCount = sizeof kRhythms / sizeof kRhythms[0];
 
-// One four-bar phrase: strong beats land on chord tones, the rest moves by step; the phrase ends on a long note.
-std::vector<Note> makePhrase(const SongDef& song, Noise& rng, int& degree, bool resolve)
+// One four-bar phrase: strong beats land on chord tones, the rest moves by step; the phrase ends on a long chord
+// tone of its last bar, which leads back to the first chord.
+std::vector<Note> makePhrase(const SongDef& song, Noise& rng, int& degree)
 {
     std::vector<Note> notes;
     for (int bar = 0; bar < 4; ++bar) {
@@ -70,10 +71,12 @@ std::vector<Note> makePhrase(const SongDef& song, Noise& rng, int& degree, bool 
                 degree = best;
             } else {
                 static const int kMoves[] = {-2, -1, -1, 1, 1, 2, 0, 1};
-                degree += kMoves[rng.nextU32() % 8];
+                int move = kMoves[rng.nextU32() % 8];
+                // Lean back towards the middle of the range so the tune does not wander off to one end.
+                if ((degree > 5 && move > 0) || (degree < 0 && move < 0)) move = -move;
+                degree += move;
             }
             degree = std::clamp(degree, -2, 9);
-            if (resolve && bar == 3 && st == 8) degree = 0;
             notes.push_back({bar * 16 + st, len, degree});
         }
     }
@@ -85,9 +88,9 @@ std::vector<Note> makeMelody(const SongDef& song)
     Noise rng(song.seed);
     int degree = 2;
     // A B A C (or A B A' for three phrases): the opening phrase comes back, so the tune is easy to remember.
-    const std::vector<Note> a = makePhrase(song, rng, degree, false);
-    const std::vector<Note> b = makePhrase(song, rng, degree, false);
-    const std::vector<Note> c = makePhrase(song, rng, degree, true);
+    const std::vector<Note> a = makePhrase(song, rng, degree);
+    const std::vector<Note> b = makePhrase(song, rng, degree);
+    const std::vector<Note> c = makePhrase(song, rng, degree);
     const int phrases = song.bars / 4;
     std::vector<Note> all;
     for (int p = 0; p < phrases; ++p) {
@@ -124,7 +127,7 @@ Samples renderSong(const SongDef& song)
     const long total = loopSamples(song);
     const float stepSec = static_cast<float>(step) / kSampleRate;
 
-    Samples lead(total), arp(total), bass(total), drums(total), hats(total);
+    Samples lead(total), arp(total), bass(total), drums(total), snares(total), hats(total);
 
     for (const Note& n : makeMelody(song)) {
         Tone t;
@@ -193,7 +196,7 @@ Samples renderSong(const SongDef& song)
                 t.freq = kSampleRate;
                 t.gain = 0.28f;
                 t.env = env(0.001f, 0.12f, 0.0f, 0.0f);
-                addTone(drums, at, 0.12f, t, ++seed, true);
+                addTone(snares, at, 0.12f, t, ++seed, true);
                 Tone body;
                 body.wave = Wave::Triangle;
                 body.freq = 220;
@@ -215,12 +218,14 @@ Samples renderSong(const SongDef& song)
     }
 
     processPeriodic(hats, [](Samples& s) { onePoleHighPass(s, 7000); });
+    // A plain white-noise snare is harsh; keep the crack in the middle of the spectrum.
+    processPeriodic(snares, [](Samples& s) { filter(s, FilterMode::BandPass, 2200, 2200, 0.6f); });
     processPeriodic(arp, [](Samples& s) { onePoleLowPass(s, 5000); });
     processPeriodic(lead, [](Samples& s) { onePoleLowPass(s, 6000); });
     loopEcho(lead, 3 * stepSec, 0.3f, 0.25f);
 
     Samples mix(total);
-    for (long i = 0; i < total; ++i) mix[i] = lead[i] + arp[i] + bass[i] + drums[i] + hats[i];
+    for (long i = 0; i < total; ++i) mix[i] = lead[i] + arp[i] + bass[i] + drums[i] + 1.8f * snares[i] + hats[i];
     processPeriodic(mix, [](Samples& s) { onePoleHighPass(s, 30); });
     normalise(mix, 1.0f);
     softClip(mix, 1.3f);

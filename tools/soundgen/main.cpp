@@ -2,6 +2,7 @@
 //
 //   soundgen OUTPUT_DIR [-j THREADS] [--fonts DIR] [--docs DIR]
 //
+// --fonts and --docs name where Debian keeps font files and package copyright files (the usual places by default).
 // Every file is a pure function of this program, so two runs give the same bytes; a file whose bytes did not
 // change is left alone (its time stamp too).
 #include "Effects.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         if (a == "-j" && i + 1 < argc) {
             threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+        } else if (a.size() > 2 && a.compare(0, 2, "-j") == 0) {
+            threads = static_cast<unsigned>(std::max(1, std::atoi(a.c_str() + 2)));
         } else if (a == "--fonts" && i + 1 < argc) {
             fontRoot = argv[++i];
         } else if (a == "--docs" && i + 1 < argc) {
