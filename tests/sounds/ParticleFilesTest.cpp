@@ -98,15 +98,21 @@ struct Use {
 
 double num(const Plist& p, const char* key) { return p.at(key).number(); }
 
+// How many particles a finite emitter gives off: it emits maxParticles / lifespan each second while it runs.
+double emitted(const Plist& p) { return num(p, "duration") * num(p, "maxParticles") / num(p, "particleLifespan"); }
+
 const Use kUses[] = {
     // Added with auto-removal, so it must end by itself, quickly.
     {"ToolApplyParticle.plist", "a short burst that ends",
-     [](const Plist& p) { return num(p, "duration") > 0 && num(p, "duration") <= 0.5 && num(p, "angleVariance") >= 90; }},
+     [](const Plist& p) {
+         return num(p, "duration") > 0 && num(p, "duration") <= 0.5 && num(p, "angleVariance") >= 90 && emitted(p) >= 20;
+     }},
     // Placed at the middle of the bottom edge: spawns across the whole width and flies upwards, then ends.
     {"ViewCmplt_StarParticle.plist", "a finite shower rising from the whole bottom edge",
      [](const Plist& p) {
          return num(p, "duration") > 0 && num(p, "sourcePositionVariancex") >= 300 &&
-                std::fabs(num(p, "angle") - 90) < 1 && num(p, "angleVariance") < 45 && num(p, "speed") > 0;
+                std::fabs(num(p, "angle") - 90) < 1 && num(p, "angleVariance") < 45 && num(p, "speed") > 0 &&
+                emitted(p) >= 80;
      }},
     // Re-added every second with auto-removal: each must end by the time the next arrives.
     {"MarkerParticle.plist", "a spray that lasts about a second",

@@ -127,7 +127,7 @@ Samples renderSong(const SongDef& song)
     const long total = loopSamples(song);
     const float stepSec = static_cast<float>(step) / kSampleRate;
 
-    Samples lead(total), arp(total), bass(total), drums(total), snares(total), hats(total);
+    Samples lead(total), arp(total), pad(total), bass(total), drums(total), snares(total), hats(total);
 
     for (const Note& n : makeMelody(song)) {
         Tone t;
@@ -173,6 +173,20 @@ Samples renderSong(const SongDef& song)
                 t.gain = 0.05f;
                 t.env = env(0.002f, 0.06f, 0.0f, 0.0f);
                 addTone(arp, barStart + st * step, 0.06f, t, 1, true);
+            }
+        }
+
+        if (song.pad) {
+            // The chord an octave under the lead, swelling in and overlapping the next bar a little.
+            for (int c = 0; c < 3; ++c) {
+                Tone t;
+                t.wave = Wave::Triangle;
+                t.freq = midiToHz(static_cast<float>(degreeToMidi(song.tonic - 12, chord + 2 * c)));
+                t.gain = 0.07f;
+                t.vibratoHz = 4.0f + c;
+                t.vibratoDepth = 0.002f;
+                t.env = env(0.25f, 0.4f, 0.7f, 0.35f);
+                addTone(pad, barStart, 16 * stepSec - 0.1f, t, 1, true);
             }
         }
 
@@ -225,7 +239,7 @@ Samples renderSong(const SongDef& song)
     loopEcho(lead, 3 * stepSec, 0.3f, 0.25f);
 
     Samples mix(total);
-    for (long i = 0; i < total; ++i) mix[i] = lead[i] + arp[i] + bass[i] + drums[i] + 1.8f * snares[i] + hats[i];
+    for (long i = 0; i < total; ++i) mix[i] = lead[i] + arp[i] + pad[i] + bass[i] + drums[i] + 1.8f * snares[i] + hats[i];
     processPeriodic(mix, [](Samples& s) { onePoleHighPass(s, 30); });
     normalise(mix, 1.0f);
     softClip(mix, 1.3f);
@@ -237,11 +251,11 @@ const std::vector<SongDef>& songTable()
 {
     static const std::vector<SongDef> table = {
         // Bright and busy for the title screen.
-        {"main screen music.mp3", 124, 16, 72, {0, 4, 5, 3}, 0.5f, true, true, 0x1001},
-        {"level screen music.mp3", 112, 12, 77, {0, 5, 1, 4}, 0.25f, true, true, 0x2002},
-        {"selection area music.mp3", 104, 12, 67, {0, 3, 5, 4}, 0.25f, true, false, 0x3003},
+        {"main screen music.mp3", 124, 16, 72, {0, 4, 5, 3}, 0.5f, true, true, false, 0x1001},
+        {"level screen music.mp3", 112, 12, 77, {0, 5, 1, 4}, 0.25f, true, true, true, 0x2002},
+        {"selection area music.mp3", 104, 12, 67, {0, 3, 5, 4}, 0.25f, true, false, true, 0x3003},
         // Calm, for the long minutes of tracing and colouring.
-        {"play area music.mp3", 92, 12, 74, {5, 3, 0, 4}, 0.0f, false, true, 0x4004},
+        {"play area music.mp3", 92, 12, 74, {5, 3, 0, 4}, 0.0f, false, true, true, 0x4004},
     };
     return table;
 }

@@ -18,6 +18,7 @@ struct SongDef {
     float leadDuty;       // 0: the lead is a triangle wave, else a pulse of that duty
     bool snare;           // the calm tune keeps only kick and hats
     bool arpeggio;
+    bool pad;             // soft held chords under everything
     uint32_t seed;
 };
 

@@ -14,7 +14,8 @@ ParticleDef sparkleBurst()
 {
     // A quick burst of stars where a tool touches or a button is pressed.
     ParticleDef d{"ToolApplyParticle.plist", "particle_star.png"};
-    d.maxParticles = 40;
+    // Emission runs at maxParticles / lifespan per second, so a 0.1 s burst of about forty stars needs a high cap.
+    d.maxParticles = 300;
     d.duration = 0.1f;
     d.lifespan = 0.7f, d.lifespanVar = 0.25f;
     d.angle = 90, d.angleVar = 180;
