@@ -47,34 +47,62 @@ const char* const kRhythms[] = {
 };
 constexpr int kRhythmCount = sizeof kRhythms / sizeof kRhythms[0];
 
-// One four-bar phrase: strong beats land on chord tones, the rest moves by step; the phrase ends on a long chord
-// tone of its last bar, which leads back to the first chord.
-std::vector<Note> makePhrase(const SongDef& song, Noise& rng, int& degree)
+// Nearest tone of the chord on `chord` to `degree`, kept inside the lead's range.
+int nearestChordTone(int chord, int degree)
+{
+    int best = chord, bestDist = 99;
+    for (int oct = -14; oct <= 14; oct += 7)
+        for (int c = 0; c < 3; ++c) {
+            const int cand = chord + 2 * c + oct;
+            const int dist = std::abs(cand - degree) + (cand < -2 || cand > 9 ? 10 : 0);
+            if (dist < bestDist) best = cand, bestDist = dist;
+        }
+    return best;
+}
+
+// A one-bar idea: a rhythm and the melodic shape of its notes, relative to the chord tone it starts on.
+struct Motif {
+    const char* rhythm;
+    std::vector<int> shape;
+};
+
+Motif makeMotif(Noise& rng)
+{
+    Motif m{kRhythms[rng.nextU32() % (kRhythmCount - 1)], {}};
+    static const int kMoves[] = {-2, -1, -1, 1, 1, 2, 0, 1};
+    int at = 0;
+    for (const char* c = m.rhythm; *c; ++c) {
+        if (*c != 'x') continue;
+        m.shape.push_back(at);
+        at = std::clamp(at + kMoves[rng.nextU32() % 8], -3, 4);
+    }
+    return m;
+}
+
+// One four-bar phrase: the motif is played over the first three chords, each time starting from the chord tone
+// nearest to where the tune is (the third time upside down, for contrast); the fourth bar is a cadence that
+// settles on a long tone of the last chord and leads back to the first.
+std::vector<Note> makePhrase(const SongDef& song, const Motif& motif, Noise& rng, int& degree)
 {
     std::vector<Note> notes;
     for (int bar = 0; bar < 4; ++bar) {
         const int chord = song.progression[bar];
-        const char* rhythm = bar == 3 ? kRhythms[7] : kRhythms[rng.nextU32() % (kRhythmCount - 1)];
+        const bool cadence = bar == 3;
+        const char* rhythm = cadence ? kRhythms[7] : motif.rhythm;
+        const int sign = bar == 2 ? -1 : 1;
+        // Lean towards the middle of the range so the repeats do not climb off one end.
+        const int anchor = nearestChordTone(chord, degree + (degree > 5 ? -2 : degree < 1 ? 2 : 0));
+        int index = 0;
         for (int st = 0; st < 16; ++st) {
             if (rhythm[st] != 'x') continue;
             int len = 1;
             while (st + len < 16 && rhythm[st + len] == '-') ++len;
-            if (st % 8 == 0) {
-                // Nearest chord tone to where the tune is.
-                int best = chord, bestDist = 99;
-                for (int oct = -14; oct <= 14; oct += 7)
-                    for (int c = 0; c < 3; ++c) {
-                        const int cand = chord + 2 * c + oct;
-                        const int dist = std::abs(cand - degree) + (cand < -2 || cand > 9 ? 10 : 0);
-                        if (dist < bestDist) best = cand, bestDist = dist;
-                    }
-                degree = best;
+            if (cadence) {
+                static const int kMoves[] = {-1, 1, -1, 0};
+                degree = st % 8 == 0 ? nearestChordTone(chord, degree) : degree + kMoves[rng.nextU32() % 4];
             } else {
-                static const int kMoves[] = {-2, -1, -1, 1, 1, 2, 0, 1};
-                int move = kMoves[rng.nextU32() % 8];
-                // Lean back towards the middle of the range so the tune does not wander off to one end.
-                if ((degree > 5 && move > 0) || (degree < 0 && move < 0)) move = -move;
-                degree += move;
+                degree = anchor + sign * motif.shape[index++];
+                if (st % 8 == 0) degree = nearestChordTone(chord, degree);
             }
             degree = std::clamp(degree, -2, 9);
             notes.push_back({bar * 16 + st, len, degree});
@@ -87,10 +115,12 @@ std::vector<Note> makeMelody(const SongDef& song)
 {
     Noise rng(song.seed);
     int degree = 2;
-    // A B A C (or A B A' for three phrases): the opening phrase comes back, so the tune is easy to remember.
-    const std::vector<Note> a = makePhrase(song, rng, degree);
-    const std::vector<Note> b = makePhrase(song, rng, degree);
-    const std::vector<Note> c = makePhrase(song, rng, degree);
+    // A B A C (or A B C for three phrases): two ideas, the first coming back, so the tune is easy to remember.
+    const Motif first = makeMotif(rng);
+    const Motif second = makeMotif(rng);
+    const std::vector<Note> a = makePhrase(song, first, rng, degree);
+    const std::vector<Note> b = makePhrase(song, second, rng, degree);
+    const std::vector<Note> c = makePhrase(song, first, rng, degree);
     const int phrases = song.bars / 4;
     std::vector<Note> all;
     for (int p = 0; p < phrases; ++p) {
