@@ -17,17 +17,28 @@ float softDot(float x, float y)
     return r2 >= 1.0f ? 0.0f : std::exp(-4.0f * r2) * (1.0f - r2);
 }
 
-// Five-pointed star with a soft edge and a bright core.
+// Five-pointed star with straight edges, a soft rim and a bright core.
 float star(float x, float y)
 {
-    const float r = std::sqrt(x * x + y * y);
-    const float a = std::atan2(x, -y);  // image rows run downwards; one point up
-    const float sector = 2 * kPi / 5;
-    float u = std::fmod(a + sector / 2 + 4 * kPi, sector) - sector / 2;
-    u = std::fabs(u) / (sector / 2);  // 0 at a point, 1 between points
-    const float edge = 0.92f - 0.52f * u;
-    const float shape = std::clamp((edge - r) / 0.06f + 0.5f, 0.0f, 1.0f);
-    const float core = std::exp(-10.0f * r * r);
+    constexpr int kCorners = 10;
+    float vx[kCorners], vy[kCorners];
+    for (int i = 0; i < kCorners; ++i) {
+        const float r = i % 2 == 0 ? 0.95f : 0.42f;
+        const float a = kPi * i / 5;  // image rows run downwards, so -cos puts the first point at the top
+        vx[i] = r * std::sin(a);
+        vy[i] = -r * std::cos(a);
+    }
+    bool inside = false;
+    float dist = 1e9f;
+    for (int i = 0, j = kCorners - 1; i < kCorners; j = i++) {
+        if ((vy[i] > y) != (vy[j] > y) && x < (vx[j] - vx[i]) * (y - vy[i]) / (vy[j] - vy[i]) + vx[i]) inside = !inside;
+        const float ex = vx[j] - vx[i], ey = vy[j] - vy[i];
+        const float t = std::clamp(((x - vx[i]) * ex + (y - vy[i]) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        dist = std::min(dist, std::hypot(x - vx[i] - t * ex, y - vy[i] - t * ey));
+    }
+    const float signedDist = inside ? -dist : dist;
+    const float shape = std::clamp(0.5f - signedDist / 0.05f, 0.0f, 1.0f);
+    const float core = std::exp(-10.0f * (x * x + y * y));
     return std::clamp(shape * 0.85f + core * 0.3f, 0.0f, 1.0f);
 }
 
