@@ -86,7 +86,7 @@ const char* const kRequiredKeys[] = {
     "startColorGreen", "startColorBlue", "startColorAlpha", "startColorVarianceRed", "startColorVarianceGreen",
     "startColorVarianceBlue", "startColorVarianceAlpha", "finishColorRed", "finishColorGreen", "finishColorBlue",
     "finishColorAlpha", "finishColorVarianceRed", "finishColorVarianceGreen", "finishColorVarianceBlue",
-    "finishColorVarianceAlpha", "blendFuncSource", "blendFuncDestination", "textureFileName", "textureImageData"};
+    "finishColorVarianceAlpha", "positionType", "blendFuncSource", "blendFuncDestination", "textureFileName", "textureImageData"};
 
 using Plist = std::map<std::string, Value>;
 
@@ -122,14 +122,16 @@ const Use kUses[] = {
          return num(p, "duration") == -1 && num(p, "speed") < 120 && num(p, "particleLifespan") >= 8 &&
                 std::sin(num(p, "angle") * M_PI / 180) < -0.9;
      }},
-    // The game stops these itself when they arrive.
-    {"CoinMoveParticle.plist", "a trail that runs until stopped", [](const Plist& p) { return num(p, "duration") == -1; }},
-    {"StoreMoveParticle.plist", "a trail that runs until stopped", [](const Plist& p) { return num(p, "duration") == -1; }},
-    // A ring around a level button about 130 points across.
-    {"LevelScreenUnlockParticle.plist", "an endless ring around a button",
+    // The game stops these itself when they arrive; the sparks stay behind the moving emitter.
+    {"CoinMoveParticle.plist", "a trail that runs until stopped",
+     [](const Plist& p) { return num(p, "duration") == -1 && num(p, "positionType") == 0; }},
+    {"StoreMoveParticle.plist", "a trail that runs until stopped",
+     [](const Plist& p) { return num(p, "duration") == -1 && num(p, "positionType") == 0; }},
+    // A ring around a level button about 130 points across, moving with its page.
+    {"LevelScreenUnlockParticle.plist", "an endless ring around a button that moves with it",
      [](const Plist& p) {
          return num(p, "duration") == -1 && num(p, "emitterType") == 1 && num(p, "maxRadius") >= 50 &&
-                num(p, "maxRadius") <= 90 && num(p, "rotatePerSecond") != 0;
+                num(p, "maxRadius") <= 90 && num(p, "rotatePerSecond") != 0 && num(p, "positionType") == 2;
      }},
 };
 

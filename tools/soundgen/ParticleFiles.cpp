@@ -134,6 +134,8 @@ ParticleDef buttonGlow()
     d.startSize = 30, d.startSizeVar = 10, d.finishSize = 12, d.finishSizeVar = 4;
     d.startColor = {1.0f, 0.9f, 0.45f, 0.9f}, d.startColorVar = {0, 0.1f, 0.2f, 0.1f};
     d.finishColor = {1.0f, 0.7f, 0.3f, 0};
+    // The button sits in a page that slides sideways; the ring has to slide with it.
+    d.positionType = 2;
     return d;
 }
 
@@ -210,6 +212,7 @@ std::string writeParticlePlist(const ParticleDef& d, const std::vector<uint8_t>&
     ints["emitterType"] = std::to_string(d.emitterType);
     ints["blendFuncSource"] = std::to_string(d.blendSource);
     ints["blendFuncDestination"] = std::to_string(d.blendDestination);
+    ints["positionType"] = std::to_string(d.positionType);
     ints["yCoordFlipped"] = "1";
     real("duration", d.duration);
     real("particleLifespan", d.lifespan);

@@ -17,6 +17,8 @@
 //   rotationStart(+Variance), rotationEnd(+Variance)              sprite spin in degrees
 //   startColorRed/Green/Blue/Alpha(+Variance), finishColor...(+Variance)   0..1
 //   blendFuncSource, blendFuncDestination       GL enums: 1 GL_ONE, 770 GL_SRC_ALPHA, 771 GL_ONE_MINUS_SRC_ALPHA
+//   positionType            0 free (particles stay where they were emitted when the emitter moves: trails),
+//                           2 grouped (particles move with the emitter)
 //   textureFileName         a picture written beside the file (particle_*.png)
 //   textureImageData        the same picture, gzip-compressed and base64-encoded, for readers that want it inline
 //   configName, yCoordFlipped
@@ -52,6 +54,7 @@ struct ParticleDef {
     Rgba startColor{1, 1, 1, 1}, startColorVar{0, 0, 0, 0};
     Rgba finishColor{1, 1, 1, 0}, finishColorVar{0, 0, 0, 0};
     int blendSource = 770, blendDestination = 1;
+    int positionType = 0;
 };
 
 const std::vector<ParticleDef>& particleTable();
