@@ -1,0 +1,50 @@
+// Tattoo designs: line art recorded as shapes, rendered into the three forms the game loads
+// (black-line colouring state, dark-line traced art, blue-line stencil).
+#pragma once
+
+#include "Gen.h"
+
+#include <cairo.h>
+
+#include <vector>
+
+namespace gen {
+
+constexpr int kDesignW = 662, kDesignH = 661;   // dark-line and black-line forms
+constexpr int kBlueW = 523, kBlueH = 551;       // blue-line form, centred on the same point
+constexpr double kDesignCx = 331, kDesignCy = 330.5;
+// A colourable area must be at least this thick (pixels) to be hit by a finger once zoomed in;
+// thinner gaps are inked over.
+constexpr int kMinRegionRadius = 6;
+constexpr int kMinRegionArea = 250;
+
+// Closed shapes drawn in order: each is filled white (hiding what lies below) and outlined in ink.
+class Art {
+ public:
+  Art();
+  ~Art();
+  Art(const Art&) = delete;
+  Art& operator=(const Art&) = delete;
+  cairo_t* cr() { return cr_; }  // build a path on this, then push it
+  void push(double lineWidth = 9, bool fill = true);
+  void render(cairo_t* target, bool aliased) const;
+
+ private:
+  struct Shape {
+    cairo_path_t* path;
+    double lineWidth;
+    bool fill;
+  };
+  cairo_surface_t* scratch_;
+  cairo_t* cr_;
+  std::vector<Shape> shapes_;
+};
+
+// Draws design `design` of category `category` (letters and digits: `style` >= 0 selects the
+// three-number form) into `art`.
+void buildDesign(Art& art, int category, int design, int style);
+
+// Writes "BlackLineSticker…", "DarkLineSticker…" and "BlueLineSticker…" for the given suffix.
+void writeDesignForms(const Art& art, const std::string& suffix);
+
+}  // namespace gen

@@ -1,0 +1,16 @@
+# Writes ASSET_DIR/manifest.txt: every file below ASSET_DIR (relative, sorted, one a line), except the
+# manifest itself and the generators' hidden stamp files.
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${ASSET_DIR} ${ASSET_DIR}/*)
+list(FILTER files EXCLUDE REGEX "(^|/)\\.")
+list(REMOVE_ITEM files manifest.txt)
+list(SORT files)
+list(JOIN files "\n" text)
+set(text "${text}\n")
+set(manifest ${ASSET_DIR}/manifest.txt)
+if(EXISTS ${manifest})
+  file(READ ${manifest} old)
+  if(old STREQUAL text)
+    return()
+  endif()
+endif()
+file(WRITE ${manifest} "${text}")
