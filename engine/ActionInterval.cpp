@@ -101,11 +101,11 @@ void Sequence::startWithTarget(Node* target) {
     _index = 0;
     _childTime = 0.0;
     _childFresh = false;
-    _actions[0]->startWithTarget(target);
+    _childStarted = false;
 }
 
 void Sequence::stop() {
-    if (_index < _actions.size() && _actions[_index]->getTarget()) _actions[_index]->stop();
+    if (_index < _actions.size() && _childStarted && _actions[_index]->getTarget()) _actions[_index]->stop();
     ActionInterval::stop();
 }
 
@@ -126,6 +126,11 @@ void Sequence::advance(bool deferReached) {
     while (_index < _actions.size()) {
         if (_childFresh && deferReached) return;
         FiniteTimeAction* child = _actions[_index];
+        if (!_childStarted) {
+            _childStarted = true;
+            child->startWithTarget(_target);
+            if (!_target) return;
+        }
         double local = _elapsed - _starts[_index];
         double childDt = local - _childTime;
         _childTime = local;
@@ -136,10 +141,8 @@ void Sequence::advance(bool deferReached) {
         if (!_target) return;
         ++_index;
         _childTime = 0.0;
-        if (_index < _actions.size()) {
-            _actions[_index]->startWithTarget(_target);
-            _childFresh = true;
-        }
+        _childStarted = false;
+        _childFresh = true;
     }
 }
 
@@ -267,11 +270,11 @@ void Repeat::startWithTarget(Node* target) {
     _done = 0;
     _childTime = 0.0;
     _childFresh = false;
-    if (_times > 0) _inner->startWithTarget(target);
+    _childStarted = false;
 }
 
 void Repeat::stop() {
-    if (_done < _times && _inner->getTarget()) _inner->stop();
+    if (_done < _times && _childStarted && _inner->getTarget()) _inner->stop();
     ActionInterval::stop();
 }
 
@@ -292,6 +295,11 @@ void Repeat::advance(bool deferRestart) {
     const double length = _inner->getDuration();
     while (_done < _times) {
         if (_childFresh && deferRestart) return;
+        if (!_childStarted) {
+            _childStarted = true;
+            _inner->startWithTarget(_target);
+            if (!_target) return;
+        }
         double local = _elapsed - static_cast<double>(_done) * length;
         double childDt = local - _childTime;
         _childTime = local;
@@ -302,10 +310,8 @@ void Repeat::advance(bool deferRestart) {
         if (!_target) return;
         ++_done;
         _childTime = 0.0;
-        if (_done < _times) {
-            _inner->startWithTarget(_target);
-            _childFresh = true;
-        }
+        _childStarted = false;
+        _childFresh = true;
     }
 }
 
@@ -340,11 +346,11 @@ void RepeatForever::startWithTarget(Node* target) {
     _roundStart = 0.0;
     _childTime = 0.0;
     _childFresh = false;
-    _inner->startWithTarget(target);
+    _childStarted = false;
 }
 
 void RepeatForever::stop() {
-    if (_inner->getTarget()) _inner->stop();
+    if (_childStarted && _inner->getTarget()) _inner->stop();
     ActionInterval::stop();
 }
 
@@ -356,6 +362,11 @@ void RepeatForever::step(float dt) {
     // At most one new round per step, so a round of length 0 cannot spin.
     for (;;) {
         if (_childFresh) return;
+        if (!_childStarted) {
+            _childStarted = true;
+            _inner->startWithTarget(_target);
+            if (!_target) return;
+        }
         double local = _elapsed - _roundStart;
         double childDt = local - _childTime;
         _childTime = local;
@@ -366,7 +377,7 @@ void RepeatForever::step(float dt) {
         if (!_target) return;
         _roundStart += length;
         _childTime = 0.0;
-        _inner->startWithTarget(_target);
+        _childStarted = false;
         _childFresh = true;
     }
 }

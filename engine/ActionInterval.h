@@ -10,8 +10,8 @@
 namespace eng {
 
 // Children run one after another. Time is kept against the children's summed durations, so nothing drifts;
-// a child reached during a step first acts on the next step, which is why a duration-0 action placed after a
-// wait acts on the step after the one in which the wait ended.
+// a child reached during a step starts and first acts on the next step, which is why a duration-0 action
+// placed after a wait acts on the step after the one in which the wait ended.
 class Sequence : public ActionInterval {
 public:
     // `Sequence::create(a, b, c)`; a trailing (or any) null ends the list there. Null when the list is empty.
@@ -39,6 +39,7 @@ private:
     std::size_t _index = 0;
     double _childTime = 0.0;
     bool _childFresh = false;
+    bool _childStarted = false;
 };
 
 // Children run together; done when the longest is.
@@ -91,6 +92,7 @@ private:
     unsigned _done = 0;
     double _childTime = 0.0;
     bool _childFresh = false;
+    bool _childStarted = false;
 };
 
 // Runs the inner action again and again until stopped. Each new round starts at the next step.
@@ -114,6 +116,7 @@ private:
     double _roundStart = 0.0;
     double _childTime = 0.0;
     bool _childFresh = false;
+    bool _childStarted = false;
 };
 
 class DelayTime : public ActionInterval {

@@ -11,6 +11,7 @@ struct ActionManager::Entry {
     struct Slot {
         Action* action = nullptr;  // retained; null once removed during an update
         bool pending = false;      // added during the current update: first step in the next one
+        bool started = false;      // started at its first step, so nothing happens at the call
     };
     Node* target = nullptr;  // retained while the entry exists
     std::vector<Slot> slots;
@@ -40,8 +41,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     for (const auto& slot : entry->slots)
         if (slot.action == action) return;  // already running here
     action->retain();
-    entry->slots.push_back({action, _updating});
-    action->startWithTarget(target);
+    entry->slots.push_back({action, _updating, false});
 }
 
 void ActionManager::dropAt(Entry* entry, std::size_t index) {
@@ -149,7 +149,11 @@ void ActionManager::update(float dt) {
             Action* action = entry->slots[i].action;
             if (!action || entry->slots[i].pending) continue;
             action->retain();
-            action->step(dt);
+            if (!entry->slots[i].started) {
+                entry->slots[i].started = true;
+                action->startWithTarget(target);
+            }
+            if (entry->slots[i].action == action) action->step(dt);
             // The step may have stopped this action, or all of them, or paused the target.
             if (entry->slots[i].action == action && action->isDone()) dropAt(entry, i);
             action->release();

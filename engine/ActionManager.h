@@ -17,7 +17,7 @@ public:
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
-    // Starts the action on the target at once; its first step is in the next `update`.
+    // The action starts (`startWithTarget`) and takes its first step in the next `update`, not at the call.
     void addAction(Action* action, Node* target, bool paused);
     // Stopping calls the action's `stop`, so actions with side effects (a playing sound) end them.
     void removeAction(Action* action);
