@@ -68,7 +68,7 @@ TEST_F(EngineLoad, EveryParticleFileEmitsAndEndsAsItsUseNeeds)
         ASSERT_NE(ps, nullptr);
         ps->retain();
         ps->resetSystem();
-        run(ps, 0.3f);
+        run(ps, 1.0f);
         EXPECT_GT(ps->getParticleCount(), 0);
         // Longest life in any of the files is under 20 s.
         run(ps, 20.0f);

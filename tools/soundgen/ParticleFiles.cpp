@@ -71,9 +71,9 @@ ParticleDef skyDrift()
 {
     // Soft flecks drifting slowly down across the title screen from just above its top edge.
     ParticleDef d{"SkyParticle.plist", "particle_dot.png"};
-    d.maxParticles = 45;
+    d.maxParticles = 60;
     d.duration = -1;
-    d.lifespan = 14, d.lifespanVar = 4;
+    d.lifespan = 12, d.lifespanVar = 3;
     d.angle = 270, d.angleVar = 12;
     d.speed = 55, d.speedVar = 20;
     d.gravityX = 4, d.gravityY = -2;
