@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,9 +56,15 @@ const ParticleCase kParticles[] = {
     {"LevelScreenUnlockParticle.plist", false},
 };
 
-void run(eng::ParticleSystem* ps, float seconds)
+// Steps the system at 60 frames a second; returns the most particles alive at once.
+int run(eng::ParticleSystem* ps, float seconds)
 {
-    for (float t = 0; t < seconds; t += 1.0f / 60) ps->update(1.0f / 60);
+    int most = 0;
+    for (float t = 0; t < seconds; t += 1.0f / 60) {
+        ps->update(1.0f / 60);
+        most = std::max(most, ps->getParticleCount());
+    }
+    return most;
 }
 
 TEST_F(EngineLoad, EveryParticleFileEmitsAndEndsAsItsUseNeeds)
@@ -68,8 +75,7 @@ TEST_F(EngineLoad, EveryParticleFileEmitsAndEndsAsItsUseNeeds)
         ASSERT_NE(ps, nullptr);
         ps->retain();
         ps->resetSystem();
-        run(ps, 1.0f);
-        EXPECT_GT(ps->getParticleCount(), 0);
+        EXPECT_GE(run(ps, 1.0f), 3);
         // Longest life in any of the files is under 20 s.
         run(ps, 20.0f);
         if (c.ends) {
