@@ -19,7 +19,7 @@ ParticleDef sparkleBurst()
     d.duration = 0.1f;
     d.lifespan = 0.7f, d.lifespanVar = 0.25f;
     d.angle = 90, d.angleVar = 180;
-    d.speed = 230, d.speedVar = 90;
+    d.speed = 280, d.speedVar = 100;
     d.gravityY = -250;
     d.radialAccel = -120;
     d.sourceVarX = 8, d.sourceVarY = 8;
