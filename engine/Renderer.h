@@ -1,14 +1,150 @@
-// The frame's draw-command queue. The drawing side owns this class and fills it in; the director only brackets
-// each frame with beginFrame / endFrame and hands it to `Node::visit`.
+// Queues what the scene graph wants drawn during a visit, then sorts it by global z-order (tree order
+// among equals) and draws it with GLES 2, batching neighbouring quads that share texture and blending.
 #pragma once
+
+#include "engine/Types.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace eng {
 
-class Renderer {
-public:
-    virtual ~Renderer() = default;
-    virtual void beginFrame() {}
-    virtual void endFrame() {}
+struct BlendFunc {
+    GLenum src;
+    GLenum dst;
+    bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    static const BlendFunc ALPHA_NON_PREMULTIPLIED; // the engine's pictures are straight alpha
+    static const BlendFunc ALPHA_PREMULTIPLIED;
+    static const BlendFunc ADDITIVE;
+    static const BlendFunc DISABLE;
 };
 
-}  // namespace eng
+struct Vertex {
+    float x, y, z;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+// Corners in node space before the node's transform: bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    Vertex bl, br, tl, tr;
+};
+
+class Renderer {
+public:
+    enum class Projection { _2D, _3D };
+
+    Renderer();
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer that began the last frame (or was made current) and is still alive; render targets
+    // draw through it so that their commands never mix with a frame's.
+    static Renderer* getCurrent();
+    void makeCurrent();
+
+    // Where the frame goes: the framebuffer's size in pixels and the design area stretched over it.
+    void setViewportSize(int pixelsWide, int pixelsHigh);
+    void setDesignSize(const Size& size);
+    void setProjection(Projection projection);
+    Projection getProjection() const { return projection_; }
+    int getViewportWidth() const { return viewportW_; }
+    int getViewportHeight() const { return viewportH_; }
+    const Size& getDesignSize() const { return designSize_; }
+    void setClearColor(const Color4F& color) { clearColor_ = color; }
+
+    // A frame takes the director's frame size, design size and projection when a director exists.
+    virtual void beginFrame();
+    virtual void endFrame();
+
+    // Queues quads already in node space; transform takes them to the design area. A texture of 0 draws
+    // plain vertex colours. alphaThreshold < 0 draws normally; otherwise fragments whose alpha is not
+    // above it are discarded (stencil shapes).
+    void addQuads(float globalZ, GLuint texture, const BlendFunc& blend, const Quad* quads, size_t count,
+                  const Mat4& transform, float alphaThreshold = -1.f);
+    // Runs fn at this point of the sorted order (GL state changes such as stencil set-up).
+    void addCommand(float globalZ, std::function<void()> fn);
+
+    // Everything queued until popGroup is sorted on its own and drawn at this place of the enclosing queue.
+    void pushGroup(float globalZ);
+    void popGroup();
+
+    // A detached queue for off-screen drawing: commands go to it until renderDetached(), which draws it at
+    // once into the framebuffer that is bound, with an orthographic projection of width x height.
+    void beginDetached();
+    void renderDetached(int width, int height);
+
+    // GL calls made outside the renderer may have changed bound program, texture or blending.
+    void invalidateState();
+
+    // Number of GL draw calls issued by the last frame (for tests and stats).
+    int getDrawCallCount() const { return drawCalls_; }
+
+    // Stencil layers used by nested clipping nodes; called from queued commands.
+    void pushStencilLayer(bool inverted, float alphaThreshold);
+    void beginStencilContent();
+    void popStencilLayer();
+    // While set (>= 0), every queued quad is a stencil shape tested against this alpha threshold.
+    void setStencilThreshold(float threshold) { stencilThreshold_ = threshold; }
+    float getStencilThreshold() const { return stencilThreshold_; }
+
+private:
+    struct Command {
+        float z;
+        enum Kind : uint8_t { QUADS, CUSTOM, GROUP } kind;
+        GLuint texture;
+        BlendFunc blend;
+        float alphaThreshold;
+        uint32_t first; // quads: first quad; custom: function index; group: queue index
+        uint32_t count;
+    };
+    struct Queue {
+        std::vector<Command> commands;
+        std::vector<Quad> quads;
+        std::vector<std::function<void()>> functions;
+        std::vector<uint32_t> order;
+    };
+    struct Program {
+        GLuint id = 0;
+        GLint mvp = -1, texture = -1, threshold = -1;
+    };
+
+    Queue& currentQueue() { return queues_[queueStack_.back()]; }
+    void ensureGL();
+    void execute(size_t queueIndex, const Mat4& viewProjection);
+    void flushBatch(Queue& q, const Command& c, size_t firstOrder, size_t endOrder, const Mat4& viewProjection);
+    Mat4 frameProjection() const;
+    bool useDirectorProjection_ = false;
+    Mat4 directorProjection_;
+    void applyStencilFunc();
+
+    std::vector<Queue> queues_;
+    std::vector<size_t> queueStack_;
+    std::vector<size_t> detachedStack_;
+
+    Program textured_, alphaTest_;
+    GLuint vbo_ = 0, ibo_ = 0, whiteTexture_ = 0;
+    std::vector<Vertex> staging_;
+    bool glReady_ = false;
+
+    int viewportW_ = 768, viewportH_ = 1024;
+    Size designSize_{768.f, 1024.f};
+    Projection projection_ = Projection::_2D;
+    Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
+    int drawCalls_ = 0;
+
+    struct StencilLayer {
+        bool inverted;
+    };
+    std::vector<StencilLayer> stencilLayers_;
+    float stencilThreshold_ = -1.f;
+    GLuint boundProgram_ = 0, boundTexture_ = 0;
+    BlendFunc boundBlend_{GL_ONE, GL_ZERO};
+    bool stateKnown_ = false;
+};
+
+} // namespace eng

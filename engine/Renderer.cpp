@@ -1,0 +1,536 @@
+#include "engine/Renderer.h"
+
+#include "engine/Director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstddef>
+#include <cstring>
+
+namespace eng {
+
+const BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+const BlendFunc BlendFunc::ADDITIVE{GL_SRC_ALPHA, GL_ONE};
+const BlendFunc BlendFunc::DISABLE{GL_ONE, GL_ZERO};
+
+namespace {
+
+Renderer* g_current = nullptr;
+
+// Quads per draw call: 16-bit indices address at most 65536 vertices.
+constexpr size_t kMaxBatchQuads = 65536 / 4;
+
+const char* kVertexShader = R"(
+attribute vec3 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_mvp;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kTexturedFragment = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+const char* kAlphaTestFragment = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform float u_threshold;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    // Only the picture's own alpha decides: a stencil is often a fully transparent sprite.
+    vec4 t = texture2D(u_texture, v_texCoord);
+    if (t.a <= u_threshold) discard;
+    gl_FragColor = t * v_color;
+}
+)";
+
+enum Attribute : GLuint { POSITION = 0, COLOR = 1, TEXCOORD = 2 };
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "shader: %s\n", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint link(const char* vs, const char* fs) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glBindAttribLocation(p, POSITION, "a_position");
+    glBindAttribLocation(p, COLOR, "a_color");
+    glBindAttribLocation(p, TEXCOORD, "a_texCoord");
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// Column-major 4x4 helpers on plain arrays so the renderer's maths does not depend on Mat4's API.
+struct M4 {
+    float m[16];
+};
+
+M4 identity() {
+    M4 r{};
+    r.m[0] = r.m[5] = r.m[10] = r.m[15] = 1.f;
+    return r;
+}
+
+M4 multiply(const M4& a, const M4& b) {
+    M4 r{};
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float s = 0.f;
+            for (int k = 0; k < 4; ++k) s += a.m[k * 4 + row] * b.m[c * 4 + k];
+            r.m[c * 4 + row] = s;
+        }
+    return r;
+}
+
+M4 ortho(float l, float r, float b, float t, float n, float f) {
+    M4 o = identity();
+    o.m[0] = 2.f / (r - l);
+    o.m[5] = 2.f / (t - b);
+    o.m[10] = -2.f / (f - n);
+    o.m[12] = -(r + l) / (r - l);
+    o.m[13] = -(t + b) / (t - b);
+    o.m[14] = -(f + n) / (f - n);
+    return o;
+}
+
+M4 perspective(float fovyDegrees, float aspect, float n, float f) {
+    M4 p{};
+    const float t = 1.f / std::tan(fovyDegrees * 3.14159265358979f / 360.f);
+    p.m[0] = t / aspect;
+    p.m[5] = t;
+    p.m[10] = (f + n) / (n - f);
+    p.m[11] = -1.f;
+    p.m[14] = 2.f * f * n / (n - f);
+    return p;
+}
+
+M4 translation(float x, float y, float z) {
+    M4 t = identity();
+    t.m[12] = x;
+    t.m[13] = y;
+    t.m[14] = z;
+    return t;
+}
+
+M4 fromMat4(const Mat4& m) {
+    M4 r;
+    std::memcpy(r.m, m.m, sizeof r.m);
+    return r;
+}
+
+Mat4 toMat4(const M4& m) {
+    Mat4 r;
+    std::memcpy(r.m, m.m, sizeof r.m);
+    return r;
+}
+
+inline void transformVertex(const M4& t, Vertex& v) {
+    const float x = v.x, y = v.y, z = v.z;
+    v.x = t.m[0] * x + t.m[4] * y + t.m[8] * z + t.m[12];
+    v.y = t.m[1] * x + t.m[5] * y + t.m[9] * z + t.m[13];
+    v.z = t.m[2] * x + t.m[6] * y + t.m[10] * z + t.m[14];
+}
+
+} // namespace
+
+Renderer::Renderer() {
+    queues_.resize(1);
+    queueStack_.push_back(0);
+}
+
+Renderer::~Renderer() {
+    if (g_current == this) g_current = nullptr;
+    if (!glReady_) return;
+    if (textured_.id) glDeleteProgram(textured_.id);
+    if (alphaTest_.id) glDeleteProgram(alphaTest_.id);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+}
+
+Renderer* Renderer::getCurrent() { return g_current; }
+
+void Renderer::setViewportSize(int pixelsWide, int pixelsHigh) {
+    if (pixelsWide > 0 && pixelsHigh > 0) {
+        viewportW_ = pixelsWide;
+        viewportH_ = pixelsHigh;
+    }
+}
+
+void Renderer::setDesignSize(const Size& size) {
+    if (size.width > 0 && size.height > 0) designSize_ = size;
+}
+
+void Renderer::setProjection(Projection projection) { projection_ = projection; }
+
+void Renderer::ensureGL() {
+    if (glReady_) return;
+    glReady_ = true;
+    auto makeProgram = [](const char* fs, bool threshold) {
+        Program p;
+        p.id = link(kVertexShader, fs);
+        if (!p.id) return p;
+        p.mvp = glGetUniformLocation(p.id, "u_mvp");
+        p.texture = glGetUniformLocation(p.id, "u_texture");
+        if (threshold) p.threshold = glGetUniformLocation(p.id, "u_threshold");
+        glUseProgram(p.id);
+        glUniform1i(p.texture, 0);
+        return p;
+    };
+    textured_ = makeProgram(kTexturedFragment, false);
+    alphaTest_ = makeProgram(kAlphaTestFragment, true);
+
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    std::vector<GLushort> indices(kMaxBatchQuads * 6);
+    for (size_t i = 0; i < kMaxBatchQuads; ++i) {
+        const auto base = GLushort(i * 4);
+        const GLushort quad[6] = {base, GLushort(base + 1), GLushort(base + 2),
+                                  GLushort(base + 2), GLushort(base + 1), GLushort(base + 3)};
+        std::memcpy(&indices[i * 6], quad, sizeof quad);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+
+    // Untextured quads sample this so one shader serves both.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    stateKnown_ = false;
+}
+
+void Renderer::invalidateState() { stateKnown_ = false; }
+
+void Renderer::makeCurrent() { g_current = this; }
+
+void Renderer::beginFrame() {
+    g_current = this;
+    ensureGL();
+    for (auto& q : queues_) {
+        q.commands.clear();
+        q.quads.clear();
+        q.functions.clear();
+    }
+    queues_.resize(1);
+    queueStack_.assign(1, 0);
+    detachedStack_.clear();
+    drawCalls_ = 0;
+    useDirectorProjection_ = false;
+    if (Director* director = Director::peekInstance()) {
+        const Size frame = director->getFramePixelSize();
+        setViewportSize(int(std::lround(frame.width)), int(std::lround(frame.height)));
+        setDesignSize(director->getWinSize());
+        setProjection(director->getProjection() == eng::Projection::_3D ? Projection::_3D : Projection::_2D);
+        // Touches are mapped back through the director's matrix, so drawing uses the very same one.
+        directorProjection_ = director->getProjectionMatrix();
+        useDirectorProjection_ = true;
+    }
+}
+
+Mat4 Renderer::frameProjection() const {
+    if (useDirectorProjection_) return directorProjection_;
+    const float w = designSize_.width, h = designSize_.height;
+    if (projection_ == Projection::_2D) return toMat4(ortho(0.f, w, 0.f, h, -1024.f, 1024.f));
+    // A 60 degree field of view from straight above the centre, at the distance where the plane z = 0
+    // shows exactly the design area; things raised towards the eye grow, things behind it shrink.
+    const float eye = (h * 0.5f) / std::tan(30.f * 3.14159265358979f / 180.f);
+    const M4 p = perspective(60.f, w / h, 10.f, eye + h);
+    return toMat4(multiply(p, translation(-w * 0.5f, -h * 0.5f, -eye)));
+}
+
+void Renderer::endFrame() {
+    ensureGL();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, viewportW_, viewportH_);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClearDepthf(1.f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (projection_ == Projection::_3D) {
+        // Equal depths pass so that flat sprites keep painter's order; only raised geometry occludes.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    stateKnown_ = false;
+    execute(0, frameProjection());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    stencilLayers_.clear();
+}
+
+void Renderer::addQuads(float globalZ, GLuint texture, const BlendFunc& blend, const Quad* quads, size_t count,
+                        const Mat4& transform, float alphaThreshold) {
+    if (!quads || count == 0) return;
+    Queue& q = currentQueue();
+    const M4 t = fromMat4(transform);
+    const auto first = uint32_t(q.quads.size());
+    for (size_t i = 0; i < count; ++i) {
+        Quad quad = quads[i];
+        transformVertex(t, quad.bl);
+        transformVertex(t, quad.br);
+        transformVertex(t, quad.tl);
+        transformVertex(t, quad.tr);
+        q.quads.push_back(quad);
+    }
+    if (stencilThreshold_ >= 0.f) alphaThreshold = stencilThreshold_;
+    q.commands.push_back({globalZ, Command::QUADS, texture, blend, alphaThreshold, first, uint32_t(count)});
+}
+
+void Renderer::addCommand(float globalZ, std::function<void()> fn) {
+    Queue& q = currentQueue();
+    const auto index = uint32_t(q.functions.size());
+    q.functions.push_back(std::move(fn));
+    q.commands.push_back({globalZ, Command::CUSTOM, 0, BlendFunc::DISABLE, -1.f, index, 0});
+}
+
+void Renderer::pushGroup(float globalZ) {
+    const auto index = uint32_t(queues_.size());
+    queues_.emplace_back();
+    currentQueue().commands.push_back({globalZ, Command::GROUP, 0, BlendFunc::DISABLE, -1.f, index, 0});
+    queueStack_.push_back(index);
+}
+
+void Renderer::popGroup() {
+    if (queueStack_.size() > 1) queueStack_.pop_back();
+}
+
+void Renderer::beginDetached() {
+    const size_t index = queues_.size();
+    queues_.emplace_back();
+    queueStack_.push_back(index);
+    detachedStack_.push_back(index);
+}
+
+void Renderer::renderDetached(int width, int height) {
+    if (detachedStack_.empty()) return;
+    ensureGL();
+    const size_t index = detachedStack_.back();
+    detachedStack_.pop_back();
+    // Groups opened inside the detached queue and never closed end with it.
+    while (queueStack_.size() > 1 && queueStack_.back() != index) queueStack_.pop_back();
+    if (queueStack_.size() > 1) queueStack_.pop_back();
+
+    GLboolean depthWasOn = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
+    auto savedStencil = std::move(stencilLayers_);
+    stencilLayers_.clear();
+    glDisable(GL_STENCIL_TEST);
+    stateKnown_ = false;
+    execute(index, toMat4(ortho(0.f, float(width), 0.f, float(height), -1024.f, 1024.f)));
+    stencilLayers_ = std::move(savedStencil);
+    if (!stencilLayers_.empty()) applyStencilFunc();
+    if (depthWasOn) glEnable(GL_DEPTH_TEST);
+    stateKnown_ = false;
+
+    // Everything queued for the target has been drawn; queues created after it belong to it.
+    queues_.resize(index);
+    if (queues_.empty()) queues_.resize(1);
+}
+
+void Renderer::execute(size_t queueIndex, const Mat4& viewProjection) {
+    if (queueIndex >= queues_.size()) return;
+    {
+        Queue& q = queues_[queueIndex];
+        q.order.resize(q.commands.size());
+        for (size_t i = 0; i < q.order.size(); ++i) q.order[i] = uint32_t(i);
+        std::stable_sort(q.order.begin(), q.order.end(),
+                         [&q](uint32_t a, uint32_t b) { return q.commands[a].z < q.commands[b].z; });
+    }
+    size_t i = 0;
+    while (i < queues_[queueIndex].order.size()) {
+        // Re-read each time: a custom command may render a detached queue and grow queues_.
+        Queue& q = queues_[queueIndex];
+        const Command& c = q.commands[q.order[i]];
+        if (c.kind == Command::CUSTOM) {
+            q.functions[c.first]();
+            ++i;
+            continue;
+        }
+        if (c.kind == Command::GROUP) {
+            const uint32_t child = c.first;
+            ++i;
+            execute(child, viewProjection);
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < q.order.size()) {
+            const Command& n = q.commands[q.order[end]];
+            if (n.kind != Command::QUADS || n.texture != c.texture || !(n.blend == c.blend) ||
+                n.alphaThreshold != c.alphaThreshold)
+                break;
+            ++end;
+        }
+        const Command first = c;
+        flushBatch(q, first, i, end, viewProjection);
+        i = end;
+    }
+}
+
+void Renderer::flushBatch(Queue& q, const Command& c, size_t firstOrder, size_t endOrder,
+                          const Mat4& viewProjection) {
+    const bool alphaTest = c.alphaThreshold >= 0.f && c.alphaThreshold < 1.f;
+    const Program& program = alphaTest ? alphaTest_ : textured_;
+    if (!program.id) return;
+
+    staging_.clear();
+    for (size_t k = firstOrder; k < endOrder; ++k) {
+        const Command& cmd = q.commands[q.order[k]];
+        const Vertex* v = &q.quads[cmd.first].bl;
+        staging_.insert(staging_.end(), v, v + size_t(cmd.count) * 4);
+    }
+
+    if (!stateKnown_) {
+        boundProgram_ = 0;
+        boundTexture_ = ~0u;
+        glEnable(GL_BLEND);
+        boundBlend_ = {GL_ONE, GL_ZERO};
+        glBlendFunc(GL_ONE, GL_ZERO);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glEnableVertexAttribArray(POSITION);
+        glEnableVertexAttribArray(COLOR);
+        glEnableVertexAttribArray(TEXCOORD);
+        glActiveTexture(GL_TEXTURE0);
+        stateKnown_ = true;
+    }
+    // The projection changes between the frame and render targets, so it is set on every batch.
+    glUseProgram(program.id);
+    boundProgram_ = program.id;
+    glUniformMatrix4fv(program.mvp, 1, GL_FALSE, viewProjection.m);
+    if (alphaTest) glUniform1f(program.threshold, c.alphaThreshold);
+    const GLuint texture = c.texture ? c.texture : whiteTexture_;
+    if (texture != boundTexture_) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        boundTexture_ = texture;
+    }
+    if (!(c.blend == boundBlend_)) {
+        glBlendFunc(c.blend.src, c.blend.dst);
+        boundBlend_ = c.blend;
+    }
+
+    const size_t totalQuads = staging_.size() / 4;
+    for (size_t done = 0; done < totalQuads; done += kMaxBatchQuads) {
+        const size_t n = std::min(kMaxBatchQuads, totalQuads - done);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * 4 * sizeof(Vertex)), &staging_[done * 4], GL_STREAM_DRAW);
+        glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, x)));
+        glVertexAttribPointer(COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, r)));
+        glVertexAttribPointer(TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
+        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++drawCalls_;
+    }
+}
+
+// Each nested clipping node owns one stencil bit. Content passes where the bits of every enclosing
+// normal clipper are set and the bits of every enclosing inverted clipper are clear.
+void Renderer::pushStencilLayer(bool inverted, float alphaThreshold) {
+    (void)alphaThreshold;
+    if (stencilLayers_.size() >= 8) {
+        stencilLayers_.push_back({inverted});
+        return;
+    }
+    const GLuint bit = 1u << stencilLayers_.size();
+    stencilLayers_.push_back({inverted});
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(bit);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    // Draw the stencil shapes into this bit only, touching neither colour nor depth.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glStencilFunc(GL_NEVER, GLint(bit), bit);
+    glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+}
+
+void Renderer::beginStencilContent() {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0);
+    applyStencilFunc();
+}
+
+void Renderer::applyStencilFunc() {
+    GLuint mask = 0, ref = 0;
+    const size_t layers = std::min<size_t>(stencilLayers_.size(), 8);
+    for (size_t i = 0; i < layers; ++i) {
+        mask |= 1u << i;
+        if (!stencilLayers_[i].inverted) ref |= 1u << i;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, GLint(ref), mask);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void Renderer::popStencilLayer() {
+    if (stencilLayers_.empty()) return;
+    stencilLayers_.pop_back();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    if (stencilLayers_.empty()) {
+        glStencilMask(0xFF);
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    glStencilMask(0);
+    applyStencilFunc();
+}
+
+} // namespace eng

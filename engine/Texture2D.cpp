@@ -1,0 +1,124 @@
+#include "engine/Texture2D.h"
+
+#include "engine/Image.h"
+
+namespace eng {
+namespace {
+
+struct GLFormat {
+    GLenum format;
+    GLenum type;
+};
+
+bool glFormatOf(PixelFormat f, GLFormat& out) {
+    switch (f) {
+    case PixelFormat::RGBA8888: out = {GL_RGBA, GL_UNSIGNED_BYTE}; return true;
+    case PixelFormat::RGB888: out = {GL_RGB, GL_UNSIGNED_BYTE}; return true;
+    case PixelFormat::RGB565: out = {GL_RGB, GL_UNSIGNED_SHORT_5_6_5}; return true;
+    case PixelFormat::A8: out = {GL_ALPHA, GL_UNSIGNED_BYTE}; return true;
+    case PixelFormat::I8: out = {GL_LUMINANCE, GL_UNSIGNED_BYTE}; return true;
+    case PixelFormat::AI88: out = {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE}; return true;
+    case PixelFormat::RGBA4444: out = {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4}; return true;
+    case PixelFormat::RGB5A1: out = {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1}; return true;
+    case PixelFormat::NONE: break;
+    }
+    return false;
+}
+
+} // namespace
+
+int bytesPerPixel(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::RGBA8888: return 4;
+    case PixelFormat::RGB888: return 3;
+    case PixelFormat::RGB565:
+    case PixelFormat::RGBA4444:
+    case PixelFormat::RGB5A1:
+    case PixelFormat::AI88: return 2;
+    case PixelFormat::A8:
+    case PixelFormat::I8: return 1;
+    case PixelFormat::NONE: break;
+    }
+    return 0;
+}
+
+Texture2D::~Texture2D() {
+    if (name_) glDeleteTextures(1, &name_);
+}
+
+bool Texture2D::upload(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh) {
+    GLFormat gl{};
+    if (!glFormatOf(fmt, gl) || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    const size_t needed = size_t(pixelsWide) * size_t(pixelsHigh) * size_t(bytesPerPixel(fmt));
+    if (data && dataLen < needed) return false;
+
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > 0 && (pixelsWide > maxSize || pixelsHigh > maxSize)) return false;
+
+    const bool fresh = name_ == 0;
+    if (fresh) glGenTextures(1, &name_);
+    if (!name_) return false;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    // Rows are tightly packed whatever the width (an RGB888 row of odd width is not 4-aligned).
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (fresh) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Pictures are rarely powers of two; GLES 2 samples those only with clamping and no mipmaps.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.format), pixelsWide, pixelsHigh, 0, gl.format, gl.type, data);
+    const bool ok = glGetError() == GL_NO_ERROR;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!ok) {
+        if (fresh) {
+            glDeleteTextures(1, &name_);
+            name_ = 0;
+        }
+        return false;
+    }
+    format_ = fmt;
+    pixelsWide_ = pixelsWide;
+    pixelsHigh_ = pixelsHigh;
+    return true;
+}
+
+bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh,
+                             const Size& contentSize) {
+    if (!upload(data, dataLen, fmt, pixelsWide, pixelsHigh)) return false;
+    contentSize_ = contentSize;
+    return true;
+}
+
+bool Texture2D::updateWithData(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh,
+                               const Size& contentSize) {
+    return initWithData(data, dataLen, fmt, pixelsWide, pixelsHigh, contentSize);
+}
+
+bool Texture2D::initWithImage(const Image* image) {
+    if (!image || !image->getData()) return false;
+    return initWithData(image->getData(), image->getDataLen(), PixelFormat::RGBA8888, image->getWidth(),
+                        image->getHeight(), Size(float(image->getWidth()), float(image->getHeight())));
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    if (!name_) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture2D::setAliasTexParameters() {
+    if (!name_) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+} // namespace eng

@@ -1,0 +1,73 @@
+// A GL texture: its name, pixel format, size in pixels and content size. Game code derives its own
+// kinds of texture from it (the destructor is virtual and deletes the GL name).
+#pragma once
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+#include <string>
+
+namespace eng {
+
+class Image;
+
+enum class PixelFormat {
+    NONE,
+    RGBA8888,
+    RGB888,
+    RGB565,
+    A8,
+    I8,
+    AI88,
+    RGBA4444,
+    RGB5A1,
+};
+
+// Bytes one pixel takes in a buffer of this format; 0 for NONE.
+int bytesPerPixel(PixelFormat format);
+
+class Texture2D : public Ref {
+public:
+    Texture2D() = default;
+    ~Texture2D() override;
+    Texture2D(const Texture2D&) = delete;
+    Texture2D& operator=(const Texture2D&) = delete;
+
+    // Uploads pixelsWide x pixelsHigh pixels once with glTexImage2D. data may be null (the texture's
+    // storage is then allocated but undefined, as a render target wants); otherwise dataLen must cover
+    // every pixel. Rows are tightly packed, the first row is the top of the picture as shown by a sprite.
+    bool initWithData(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh,
+                      const Size& contentSize);
+    bool initWithImage(const Image* image);
+    // Replaces the pixels (and possibly the size) while keeping the GL name.
+    bool updateWithData(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh,
+                        const Size& contentSize);
+
+    GLuint getName() const { return name_; }
+    PixelFormat getPixelFormat() const { return format_; }
+    int getPixelsWide() const { return pixelsWide_; }
+    int getPixelsHigh() const { return pixelsHigh_; }
+    Size getContentSize() const { return contentSize_; }
+
+    // Linear filtering (default) or nearest.
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+
+    // For the texture cache.
+    const std::string& getKey() const { return key_; }
+    void setKey(const std::string& key) { key_ = key; }
+
+private:
+    bool upload(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh);
+    GLuint name_ = 0;
+    PixelFormat format_ = PixelFormat::NONE;
+    int pixelsWide_ = 0;
+    int pixelsHigh_ = 0;
+    Size contentSize_;
+    std::string key_;
+};
+
+} // namespace eng
