@@ -1,0 +1,83 @@
+#include "GfxFixture.h"
+
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+
+using namespace eng;
+using gfxtest::colorNear;
+
+namespace {
+
+const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlack{0, 0, 0, 255};
+
+// A book page seen from above: 24 x 32, red at the spine (left half), green at the free edge, hinged
+// at the centre of the screen like the design book's pages.
+class PageTurnTest : public gfxtest::GfxTest {
+protected:
+    void SetUp() override {
+        GfxTest::SetUp();
+        Director::getInstance()->setProjection(Projection::_3D);
+    }
+    Sprite* page(float yRotation) {
+        std::vector<Color4B> px;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 24; ++x) px.push_back(x < 12 ? kRed : kGreen);
+        Sprite* s = Sprite::createWithTexture(makeTexture(24, 32, px));
+        s->setAnchorPoint(Vec2(0, 0.5f));
+        s->setPosition(32, 32);
+        s->setRotation3D(Vec3(0, yRotation, 0));
+        return s;
+    }
+    int columnHeight(int x) const {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            if (!colorNear(pixelAt(x, y), kBlack, 10)) ++n;
+        return n;
+    }
+    int litPixels() const {
+        int n = 0;
+        for (int x = 0; x < kWidth; ++x) n += columnHeight(x);
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(PageTurnTest, FlatPageInPerspectiveLooksExactlyAsIn2D) {
+    render(page(0));
+    EXPECT_TRUE(colorNear(pixelAt(35, 32), kRed));
+    EXPECT_TRUE(colorNear(pixelAt(52, 32), kGreen));
+    EXPECT_TRUE(colorNear(pixelAt(29, 32), kBlack));
+    EXPECT_EQ(columnHeight(40), 32);
+}
+
+TEST_F(PageTurnTest, PageTurnedToMinus180LiesMirroredOnTheLeft) {
+    render(page(-180));
+    saveFrame("page-minus-180.png");
+    EXPECT_TRUE(colorNear(pixelAt(28, 32), kRed)) << "the spine stays at the centre";
+    EXPECT_TRUE(colorNear(pixelAt(11, 32), kGreen)) << "the free edge is now on the left";
+    EXPECT_TRUE(colorNear(pixelAt(40, 32), kBlack)) << "nothing is left on the right";
+    EXPECT_EQ(columnHeight(20), 32);
+}
+
+TEST_F(PageTurnTest, PageAtMinus90IsSeenEdgeOn) {
+    render(page(-90));
+    saveFrame("page-minus-90.png");
+    // Hinged straight below the eye, the page is a line at most a pixel or two wide.
+    EXPECT_LE(litPixels(), 2 * 32 * 2);
+    render(page(0));
+    EXPECT_EQ(litPixels(), 24 * 32);
+}
+
+// Halfway the free edge is nearer to or further from the eye than the spine, so it looks taller or
+// shorter: an orthographic projection would keep both at 32 pixels.
+TEST_F(PageTurnTest, HalfTurnedPageIsForeshortenedInPerspective) {
+    render(page(-60));
+    saveFrame("page-minus-60.png");
+    const int spine = columnHeight(32);
+    int edgeX = 63;
+    while (edgeX > 32 && columnHeight(edgeX) == 0) --edgeX;
+    const int edge = columnHeight(edgeX);
+    EXPECT_NEAR(spine, 32, 1);
+    EXPECT_GT(std::abs(edge - spine), 6) << "edge " << edge << " spine " << spine;
+}

@@ -1,0 +1,113 @@
+#include "GfxFixture.h"
+
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+
+using namespace eng;
+using gfxtest::colorNear;
+
+namespace {
+
+const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kClear{0, 0, 0, 0};
+
+class RenderTextureTest : public gfxtest::GfxTest {
+protected:
+    // 16 x 16: top half red, bottom half green.
+    Sprite* topRedBottomGreen() {
+        std::vector<Color4B> px;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) px.push_back(y < 8 ? kRed : kGreen);
+        Sprite* s = Sprite::createWithTexture(makeTexture(16, 16, px));
+        s->setAnchorPoint(Vec2(0, 0));
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(RenderTextureTest, ReadBackListsRowsFromTheTopOfTheRender) {
+    struct Case {
+        bool flipY;
+        Color4B row0, lastRow;
+    } cases[] = {{false, kRed, kGreen}, {true, kGreen, kRed}};
+    for (const Case& c : cases) {
+        RenderTexture* target = RenderTexture::create(16, 32);
+        ASSERT_TRUE(target);
+        Sprite* s = topRedBottomGreen();
+        s->setFlippedY(c.flipY);
+        target->begin();
+        s->visit(*target->getRenderer(), Mat4::IDENTITY, 0);
+        target->end();
+        Image* image = target->newImage();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->getWidth(), 16);
+        EXPECT_EQ(image->getHeight(), 32);
+        // The sprite covers the bottom 16 rows of the 32-row target.
+        EXPECT_TRUE(colorNear(image->getPixel(5, 0), kClear)) << "top of the target is empty";
+        EXPECT_TRUE(colorNear(image->getPixel(5, 16), c.row0));
+        EXPECT_TRUE(colorNear(image->getPixel(5, 31), c.lastRow));
+        image->release();
+    }
+}
+
+// The colouring screen renders its line art off-screen while the frame around it is being built.
+TEST_F(RenderTextureTest, RenderingInTheMiddleOfAFrameLeavesTheFrameAlone) {
+    Sprite* background = Sprite::createWithTexture(solidTexture(kBlue, 64, 64));
+    background->setAnchorPoint(Vec2(0, 0));
+    RenderTexture* target = RenderTexture::create(16, 16);
+    ASSERT_TRUE(target);
+
+    renderer_->beginFrame();
+    background->visit(*renderer_, Mat4::IDENTITY, 0);
+    Sprite* art = topRedBottomGreen();
+    target->beginWithClear(0, 0, 0, 0);
+    ASSERT_EQ(target->getRenderer(), renderer_.get()) << "the frame's renderer collects for the target";
+    art->visit(*target->getRenderer(), Mat4::IDENTITY, 0);
+    target->end();
+    Image* image = target->newImage();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(colorNear(image->getPixel(3, 3), kRed));
+    EXPECT_TRUE(colorNear(image->getPixel(3, 12), kGreen));
+    image->release();
+
+    // Shown as a node, the target's picture is the right way up.
+    target->setPosition(32, 32);
+    target->visit(*renderer_, Mat4::IDENTITY, 0);
+    renderer_->endFrame();
+    Image* frame = captureFramebuffer();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->getWidth(), kWidth) << "viewport restored";
+    const auto at = [&](int x, int y) { return frame->getPixel(x, kHeight - 1 - y); };
+    EXPECT_TRUE(colorNear(at(2, 2), kBlue));
+    EXPECT_TRUE(colorNear(at(32, 36), kRed));
+    EXPECT_TRUE(colorNear(at(32, 28), kGreen));
+    frame->release();
+}
+
+TEST_F(RenderTextureTest, ClearAndVisitNodeReplaceTheContents) {
+    RenderTexture* target = RenderTexture::create(8, 8);
+    ASSERT_TRUE(target);
+    target->clear(0, 0, 1, 1);
+    Image* blue = target->newImage();
+    EXPECT_TRUE(colorNear(blue->getPixel(4, 4), kBlue));
+    blue->release();
+
+    Sprite* red = Sprite::createWithTexture(solidTexture(kRed, 4, 4));
+    red->setPosition(2, 2); // centre of a 4 x 4 sprite at (2, 2): covers the bottom-left quarter
+    target->visitNode(red);
+    Image* mixed = target->newImage();
+    EXPECT_TRUE(colorNear(mixed->getPixel(1, 6), kRed));
+    EXPECT_TRUE(colorNear(mixed->getPixel(6, 1), kBlue)) << "drawing does not clear";
+    mixed->release();
+
+    const std::string path = gfxtest::scratchDir() + "/target.png";
+    ASSERT_TRUE(target->saveToFile(path));
+    Image saved;
+    ASSERT_TRUE(saved.initWithImageFile(path));
+    EXPECT_TRUE(colorNear(saved.getPixel(1, 6), kRed));
+}
+
+TEST_F(RenderTextureTest, RefusesEmptySizes) {
+    EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
+    EXPECT_EQ(RenderTexture::create(10, -1), nullptr);
+}
