@@ -299,7 +299,7 @@ void Renderer::endFrame() {
     glClearDepthf(1.f);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (projection_ == Projection::_3D) {
+    if (projection_ == Projection::_3D && depthTest_) {
         // Equal depths pass so that flat sprites keep painter's order; only raised geometry occludes.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -439,7 +439,7 @@ void Renderer::flushBatch(Queue& q, const Command& c, size_t firstOrder, size_t 
         boundTexture_ = ~0u;
         glEnable(GL_BLEND);
         boundBlend_ = {GL_ONE, GL_ZERO};
-        glBlendFunc(GL_ONE, GL_ZERO);
+        glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
         glEnableVertexAttribArray(POSITION);
@@ -459,7 +459,12 @@ void Renderer::flushBatch(Queue& q, const Command& c, size_t firstOrder, size_t 
         boundTexture_ = texture;
     }
     if (!(c.blend == boundBlend_)) {
-        glBlendFunc(c.blend.src, c.blend.dst);
+        // Coverage accumulates in the alpha channel the usual "over" way whatever the colour blending,
+        // so render targets read back with honest alpha (transparent stays 0, opaque becomes 255).
+        if (c.blend == BlendFunc::DISABLE)
+            glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+        else
+            glBlendFuncSeparate(c.blend.src, c.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         boundBlend_ = c.blend;
     }
 

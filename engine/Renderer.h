@@ -56,6 +56,10 @@ public:
     int getViewportHeight() const { return viewportH_; }
     const Size& getDesignSize() const { return designSize_; }
     void setClearColor(const Color4F& color) { clearColor_ = color; }
+    // In the 3D projection raised geometry can hide what is drawn after it. Off by default: pictures
+    // laid on a turning page share its plane, and painter's order already puts the turning page on top.
+    void setDepthTest(bool on) { depthTest_ = on; }
+    bool isDepthTest() const { return depthTest_; }
 
     // A frame takes the director's frame size, design size and projection when a director exists.
     virtual void beginFrame();
@@ -135,6 +139,7 @@ private:
     Size designSize_{768.f, 1024.f};
     Projection projection_ = Projection::_2D;
     Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
+    bool depthTest_ = false;
     int drawCalls_ = 0;
 
     struct StencilLayer {

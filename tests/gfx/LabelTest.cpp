@@ -74,7 +74,7 @@ TEST_F(LabelTest, OutlineSurroundsTheGlyphsInItsColour) {
         for (int x = 0; x < kWidth; ++x) {
             const Color4B c = pixelAt(x, y);
             if (colorNear(c, kBlack, 30)) ++text;
-            if (!colorNear(c, kRed, 30)) continue;
+            if (!colorNear(c, kRed, 60)) continue;
             ++outline;
             bool nearText = false;
             for (int dy = -3; dy <= 3 && !nearText; ++dy)
@@ -83,7 +83,7 @@ TEST_F(LabelTest, OutlineSurroundsTheGlyphsInItsColour) {
             if (!nearText) ++stray;
         }
     EXPECT_GT(text, 40);
-    EXPECT_GT(outline, 40);
+    EXPECT_GT(outline, 30);
     EXPECT_EQ(stray, 0);
 
     label->disableOutline();

@@ -179,7 +179,7 @@ TEST_F(ParticleSystemTest, ResetStartsOverFromNothing) {
 
 // Straight up at 100 with gravity -100: after 1 s about 50 high, colour and size halfway to their ends.
 TEST_F(ParticleSystemTest, GravityModeMovesColoursAndSizesParticles) {
-    ParticleSystem* p = make({{"maxParticles", "<integer>1</integer>"}});
+    ParticleSystem* p = make({{"maxParticles", "<integer>1</integer>"}, {"emissionRate", "<real>100</real>"}});
     run(p, 1.f / 60.f + 1.f);
     ASSERT_EQ(p->getParticleCount(), 1);
     const ParticleSystem::Particle& q = p->getParticles()[0];
@@ -191,14 +191,15 @@ TEST_F(ParticleSystemTest, GravityModeMovesColoursAndSizesParticles) {
 }
 
 TEST_F(ParticleSystemTest, RadiusModeSpiralsFromMaxToMinRadius) {
-    ParticleSystem* p = make({{"emitterType", "<integer>1</integer>"}, {"maxParticles", "<integer>1</integer>"}});
+    ParticleSystem* p = make({{"emitterType", "<integer>1</integer>"}, {"maxParticles", "<integer>1</integer>"},
+                              {"emissionRate", "<real>100</real>"}});
     ASSERT_EQ(p->getEmitterMode(), ParticleSystem::Mode::RADIUS);
     run(p, 1.f / 60.f + 1.f);
     ASSERT_EQ(p->getParticleCount(), 1);
     const ParticleSystem::Particle& q = p->getParticles()[0];
     EXPECT_NEAR(q.pos.length(), 25.f, 0.5f) << "halfway from 40 to 10";
     // Started at 90 degrees, turning 90 a second: now at about 180.
-    EXPECT_NEAR(std::atan2(-q.pos.y, -q.pos.x), 3.14159f, 0.05f);
+    EXPECT_NEAR(std::cos(std::atan2(-q.pos.y, -q.pos.x)), -1.f, 0.01f);
 }
 
 TEST_F(ParticleSystemTest, LivingParticlesAreDrawnWithTheirColour) {

@@ -1,6 +1,7 @@
 #include "GfxFixture.h"
 
 #include "engine/RenderTexture.h"
+#include "engine/Screenshot.h"
 #include "engine/Sprite.h"
 
 using namespace eng;

@@ -1,6 +1,6 @@
 #include "GfxFixture.h"
 
-#include "engine/Label.h"
+#include "engine/Director.h"
 #include "engine/Screenshot.h"
 #include "engine/Sprite.h"
 
@@ -52,9 +52,8 @@ TEST_F(RendererTest, InvisibleNodesAndTheirChildrenDrawNothing) {
 
 // The frame is stretched over the window whatever its pixel size (exact fit).
 TEST_F(RendererTest, DesignAreaIsStretchedOverTheViewport) {
+    Director::getInstance()->setDesignResolutionSize(32, 16, ResolutionPolicy::EXACT_FIT);
     renderer_->beginFrame();
-    renderer_->setDesignSize(Size(32, 16)); // after beginFrame: the test drives the sizes itself
-    renderer_->setViewportSize(kWidth, kHeight);
     Sprite* s = Sprite::createWithTexture(solidTexture(kRed, 16, 8));
     s->setAnchorPoint(Vec2(0, 0));
     s->visit(*renderer_, Mat4::IDENTITY, 0);
