@@ -1,0 +1,320 @@
+#include "DesktopProgram.h"
+
+#include "DemoLayer.h"
+#include "DesktopOptions.h"
+#include "DesktopPaths.h"
+#include "FrameInput.h"
+#include "InputScript.h"
+#include "ScriptPlayer.h"
+#include "WindowInput.h"
+
+#if __has_include("DesktopHost.h")
+#include "DesktopHost.h"
+#define INK_HAVE_DESKTOP_HOST 1
+#endif
+
+#include "engine/Application.h"
+#include "engine/AudioEngine.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/GLContext.h"
+#include "engine/Image.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/RecordingAudioBackend.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/SdlAudioBackend.h"
+#include "engine/Trace.h"
+#include "engine/UrlOpener.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <jni.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+// The game library's start-up hook; absent when the program is built without the game.
+extern "C" void ink_parlour_app_init(JNIEnv* env) __attribute__((weak));
+
+namespace {
+
+constexpr double kFixedStep = 1.0 / 60.0;
+constexpr float kDesignWidth = 768, kDesignHeight = 1024;
+
+std::atomic<bool> interrupted{false};
+
+void onSignal(int) { interrupted = true; }
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "ink-parlour: %s\n", message.c_str());
+    return code;
+}
+
+bool hasDisplay() {
+    auto set = [](const char* v) { return std::getenv(v) && std::getenv(v)[0]; };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// 3:4 (or the aspect --window asked for), as large as fits about 90 % of the screen, 800 high at most.
+void defaultWindowSize(int& w, int& h) {
+    h = 800;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+        h = std::min(h, static_cast<int>(usable.h * 0.9));
+    h = std::max(h, 200);
+    w = h * 3 / 4;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && w > usable.w * 0.9) {
+        w = static_cast<int>(usable.w * 0.9);
+        h = w * 4 / 3;
+    }
+}
+
+// Reads the frame just drawn and writes it as an opaque PNG, top row first.
+bool saveScreenshot(int width, int height, const std::string& path) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    std::vector<uint8_t> flipped(pixels.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.begin() + (height - 1 - y) * row, row, flipped.begin() + y * row);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    eng::Image* image = new eng::Image();
+    bool ok = image->initWithRawData(flipped.data(), width, height) && image->saveToFile(path);
+    image->release();
+    return ok;
+}
+
+void dispatch(const FrameInput& input) {
+    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+    for (const InputEvent& ev : input.events) {
+        using K = InputEvent::Kind;
+        if (ev.kind == K::KeyBack || ev.kind == K::KeyBackReleased) {
+            events->dispatchKey(eng::KeyCode::BACK, ev.kind == K::KeyBack);
+            continue;
+        }
+        std::vector<eng::TouchPoint> points;
+        for (const Finger& f : ev.fingers) points.push_back(eng::TouchPoint{f.id, eng::Vec2{f.x, f.y}});
+        static const eng::TouchPhase phases[] = {eng::TouchPhase::BEGAN, eng::TouchPhase::MOVED,
+                                                 eng::TouchPhase::ENDED, eng::TouchPhase::CANCELLED};
+        events->dispatchTouches(phases[static_cast<int>(ev.kind)], points);
+    }
+}
+
+void append(FrameInput& into, FrameInput&& from) {
+    for (InputEvent& e : from.events) into.events.push_back(std::move(e));
+    for (std::string& s : from.shots) into.shots.push_back(std::move(s));
+    into.quit = into.quit || from.quit;
+}
+
+// Keeps the window at its aspect when the user resizes it, by following the edge they dragged most.
+void keepAspect(SDL_Window* window, int w, int h, double aspect) {
+    int wantW = static_cast<int>(h * aspect + 0.5);
+    int wantH = static_cast<int>(w / aspect + 0.5);
+    if (std::abs(wantW - w) <= 1) return;
+    if (std::abs(wantW - w) > std::abs(wantH - h))
+        SDL_SetWindowSize(window, w, wantH);
+    else
+        SDL_SetWindowSize(window, wantW, h);
+}
+
+std::unique_ptr<eng::AudioBackend> makeAudio(bool headless) {
+    if (!headless) {
+        if (auto mixer = eng::SdlAudioBackend::create()) return mixer;
+        eng::Log::debug("audio", "playing without sound");
+    }
+    auto recording = std::make_unique<eng::RecordingAudioBackend>();
+    recording->setMomentSource([] { return eng::Clock::monotonicSeconds(); });
+    return recording;
+}
+
+} // namespace
+
+int runDesktopProgram(int argc, const char* const* argv) {
+    // Everything the command line names is checked before anything is created or written.
+    DesktopOptions opt;
+    std::string error;
+    if (!parseDesktopOptions(argc, argv, opt, error)) return fail(2, error + "\n" + desktopUsage());
+    if (opt.help) {
+        std::fputs(desktopUsage(), stdout);
+        return 0;
+    }
+    std::optional<ScriptPlayer> player;
+    if (!opt.scriptFile.empty()) {
+        InputScript script;
+        if (!InputScript::load(opt.scriptFile, script, error)) return fail(2, error);
+        player.emplace(std::move(script), kFixedStep);
+    }
+    std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+    if (dataDir.empty()) return fail(2, "no place for the save: set XDG_DATA_HOME or HOME, or pass --data-dir");
+    std::error_code ec;
+    if (!opt.assetsDir.empty() && !std::filesystem::is_directory(opt.assetsDir, ec))
+        return fail(2, "no assets folder at \"" + opt.assetsDir + "\"");
+    if (!opt.headless && !hasDisplay())
+        return fail(1, "no display: run with --headless, or under xvfb-run (e.g. xvfb-run ./play)");
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    if (opt.trace) {
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        eng::Trace::setSink([](const std::string& line) {
+            std::fputs(line.c_str(), stdout);
+            std::fputc('\n', stdout);
+        });
+    }
+    if (opt.seed)
+        eng::Random::seed(*opt.seed);
+    else
+        eng::Random::seedFromEntropy();
+    eng::Clock::setMode(opt.fixedStep ? eng::Clock::Mode::Stepped : eng::Clock::Mode::Real);
+    if (opt.now) eng::Clock::setWallTime(*opt.now);
+
+    auto* files = eng::FileUtils::getInstance();
+    if (!opt.assetsDir.empty()) {
+        files->addSearchPath(opt.assetsDir);
+    } else {
+        for (const std::string& dir : defaultAssetDirs())
+            if (std::filesystem::is_directory(dir, ec)) {
+                files->addSearchPath(dir);
+                break;
+            }
+        if (files->getSearchPaths().empty()) eng::Log::debug("desktop", "no assets found; pass --assets DIR");
+    }
+    eng::KeyValueStore::getInstance()->open(dataDir);
+    eng::AudioEngine::getInstance()->setBackend(makeAudio(opt.headless));
+    eng::UrlOpener::getInstance()->setMode(opt.headless ? eng::UrlOpener::Mode::Record : eng::UrlOpener::Mode::Launch);
+
+    bool quit = false;
+#ifdef INK_HAVE_DESKTOP_HOST
+    DesktopHost::Options hostOptions;
+    hostOptions.videoFails = opt.videoFail;
+    hostOptions.quit = [&quit] { quit = true; };
+    DesktopHost host(hostOptions);
+    eng::Host::set(&host);
+#endif
+
+    if (ink_parlour_app_init) ink_parlour_app_init(nullptr);
+    eng::Application* app = eng::Application::getInstance();
+    if (app) app->initGLContextAttrs();
+    eng::GLContextAttrs attrs = eng::Application::getGLContextAttrs();
+    eng::GLSurfaceFormat format;
+    format.red = attrs.redBits;
+    format.green = attrs.greenBits;
+    format.blue = attrs.blueBits;
+    format.alpha = attrs.alphaBits;
+    format.depth = attrs.depthBits;
+    format.stencil = attrs.stencilBits;
+    format.multisampling = attrs.multisamplingCount;
+
+    int width = opt.windowWidth, height = opt.windowHeight;
+    std::unique_ptr<eng::GLContext> context;
+    if (opt.headless) {
+        if (width == 0) width = static_cast<int>(kDesignWidth), height = static_cast<int>(kDesignHeight);
+        context = eng::GLContext::createHeadless(width, height, format);
+        if (!context) return fail(1, "cannot create an off-screen GLES 2 context (Mesa's EGL surfaceless platform)");
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return fail(1, std::string("no display (") + SDL_GetError() +
+                               "): run with --headless, or under xvfb-run (e.g. xvfb-run ./play)");
+        if (width == 0) defaultWindowSize(width, height);
+        context = eng::GLContext::createWindow("Ink Parlour", width, height, format);
+        if (!context) return fail(1, std::string("cannot open a GLES 2 window: ") + SDL_GetError());
+    }
+    const double aspect = static_cast<double>(width) / height;
+    context->makeCurrent();
+
+    eng::Director* director = eng::Director::getInstance();
+    eng::Renderer renderer;
+    director->setFramePixelSize(static_cast<float>(context->getFramebufferWidth()),
+                                static_cast<float>(context->getFramebufferHeight()));
+    director->setRenderer(&renderer);
+
+    if (app) {
+        if (!app->applicationDidFinishLaunching()) quit = true;
+    } else {
+        director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::EXACT_FIT);
+        if (eng::Scene* demo = DemoLayer::createScene()) director->runWithScene(demo);
+    }
+
+    WindowInput windowInput(kDesignWidth, kDesignHeight);
+    std::filesystem::path shotDir(opt.screenshotDir);
+    int exitCode = 0;
+    long frame = 0;
+    auto last = std::chrono::steady_clock::now();
+    while (!quit && !interrupted) {
+        FrameInput input;
+        if (SDL_Window* window = context->getWindow()) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window, &ww, &wh);
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) quit = true;
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    keepAspect(window, e.window.data1, e.window.data2, aspect);
+                windowInput.handle(e, ww, wh);
+            }
+            int change = windowInput.takeBackgroundChange();
+            if (change == 1) {
+                windowInput.releaseFingers();
+                director->getEventDispatcher()->cancelAllTouches();
+                if (app) app->applicationDidEnterBackground();
+            } else if (change == -1 && app) {
+                app->applicationWillEnterForeground();
+            }
+            input = windowInput.takeFrame();
+        }
+        if (player) append(input, player->nextFrame());
+        dispatch(input);
+
+        auto now = std::chrono::steady_clock::now();
+        double elapsed = std::chrono::duration<double>(now - last).count();
+        last = now;
+        double dt = opt.fixedStep ? kFixedStep : std::clamp(elapsed, 0.0, 0.1);
+
+        int fbw = context->getFramebufferWidth(), fbh = context->getFramebufferHeight();
+        director->setFramePixelSize(static_cast<float>(fbw), static_cast<float>(fbh));
+        renderer.setViewportSize(fbw, fbh);
+        renderer.setDesignSize(director->getWinSize());
+        director->step(static_cast<float>(dt));
+
+        for (const std::string& name : input.shots) {
+            std::filesystem::create_directories(shotDir, ec);
+            std::string path = (shotDir / name).string();
+            if (!saveScreenshot(fbw, fbh, path)) {
+                eng::Log::debug("desktop", "cannot write the screenshot " + path);
+                exitCode = 1;
+            }
+        }
+        context->swapBuffers();
+
+        ++frame;
+        if (input.quit || director->isEnding()) quit = true;
+        if (opt.frames && frame >= *opt.frames) quit = true;
+        if (opt.headless && player && player->isFinished() && !opt.frames) quit = true;
+    }
+
+    eng::Director::destroyInstance();
+#ifdef INK_HAVE_DESKTOP_HOST
+    eng::Host::set(nullptr);
+#endif
+    eng::AudioEngine::getInstance()->useRecordingBackend();
+    eng::KeyValueStore::getInstance()->close();
+    context.reset();
+    if (!opt.headless) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    eng::Trace::setSink(nullptr);
+    return exitCode;
+}

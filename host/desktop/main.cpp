@@ -1,0 +1,3 @@
+#include "DesktopProgram.h"
+
+int main(int argc, char** argv) { return runDesktopProgram(argc, argv); }

@@ -1,0 +1,323 @@
+// The command line, input scripts and the way scripts and the window become finger and key input.
+
+#include "DesktopOptions.h"
+#include "InputScript.h"
+#include "ScriptPlayer.h"
+#include "WindowInput.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+bool parseArgs(std::vector<const char*> args, DesktopOptions& o, std::string& error) {
+    args.insert(args.begin(), "ink-parlour");
+    return parseDesktopOptions(static_cast<int>(args.size()), args.data(), o, error);
+}
+
+InputScript script(const std::string& text) {
+    InputScript s;
+    std::string error;
+    EXPECT_TRUE(InputScript::parse(text, "s.txt", s, error)) << error;
+    return s;
+}
+
+using K = InputEvent::Kind;
+
+} // namespace
+
+TEST(DesktopOptionsTest, ReadsEveryOption) {
+    DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(parseArgs({"--headless", "--assets", "a", "--data-dir=d", "--seed", "42", "--now",
+                           "2026-03-01 09:30:00", "--script", "s.txt", "--frames", "120", "--screenshot-dir", "shots",
+                           "--trace", "--window", "300x400", "--video-fail"},
+                          o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.fixedStep); // implied
+    EXPECT_TRUE(o.trace);
+    EXPECT_TRUE(o.videoFail);
+    EXPECT_EQ(o.assetsDir, "a");
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.scriptFile, "s.txt");
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.screenshotDir, "shots");
+    EXPECT_EQ(o.windowWidth, 300);
+    EXPECT_EQ(o.windowHeight, 400);
+    ASSERT_TRUE(o.now.has_value());
+    std::tm tm{};
+    localtime_r(&*o.now, &tm);
+    EXPECT_EQ(tm.tm_year, 126);
+    EXPECT_EQ(tm.tm_mon, 2);
+    EXPECT_EQ(tm.tm_mday, 1);
+    EXPECT_EQ(tm.tm_hour, 9);
+    EXPECT_EQ(tm.tm_min, 30);
+}
+
+TEST(DesktopOptionsTest, RejectsBadOptionsNamingThem) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--fast"}, "--fast"},
+        {{"--seed"}, "--seed"},
+        {{"--seed", "-1"}, "-1"},
+        {{"--seed", "12x"}, "12x"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--window", "600"}, "600"},
+        {{"--window", "0x800"}, "0x800"},
+        {{"--now", "2026-02-30 10:00:00"}, "2026-02-30"},
+        {{"--now", "2026-01-01"}, "--now"},
+        {{"--trace=yes"}, "--trace"},
+        {{"--data-dir", ""}, "--data-dir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        DesktopOptions o;
+        std::string error;
+        EXPECT_FALSE(parseArgs(c.args, o, error));
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+TEST(InputScriptTest, ParsesCommandsAndComments) {
+    InputScript s = script("# warm-up\n"
+                           "wait 1.5\n"
+                           "tap 100 200   # the play button\n"
+                           "\n"
+                           "down 1 2\nmove 3 4\nup 5 6\n"
+                           "drag 0 0 100 50 0.5\n"
+                           "pinch 384 512 100 300 1\n"
+                           "key back\nshot main-1.png\nquit\n");
+    using C = ScriptCommand::Kind;
+    std::vector<C> kinds;
+    for (const auto& c : s.commands) kinds.push_back(c.kind);
+    EXPECT_EQ(kinds, (std::vector<C>{C::Wait, C::Tap, C::Down, C::Move, C::Up, C::Drag, C::Pinch, C::KeyBack, C::Shot,
+                                     C::Quit}));
+    EXPECT_EQ(s.commands[1].args, (std::vector<float>{100, 200}));
+    EXPECT_EQ(s.commands[1].line, 3);
+    EXPECT_EQ(s.commands[8].name, "main-1.png");
+}
+
+TEST(InputScriptTest, BadLinesAreNamedByFileAndNumber) {
+    const char* bad[] = {
+        "tapp 1 2",            // unknown command
+        "tap 1",               // too few numbers
+        "tap 1 2 3",           // too many
+        "tap one 2",           // not a number
+        "wait -1",             // negative time
+        "wait nan",            // not a finite number
+        "key home",            // the only key is back
+        "shot ../escape.png",  // shots stay in the screenshot folder
+        "shot picture.jpg",
+        "shot /tmp/x.png",
+        "pinch 1 2 0 10 1",    // fingers on top of each other
+        "move 1 2",            // no finger down
+        "up 1 2",
+    };
+    for (const char* line : bad) {
+        SCOPED_TRACE(line);
+        InputScript s;
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(std::string("wait 0\n# fine so far\n") + line + "\n", "s.txt", s, error));
+        EXPECT_EQ(error.rfind("s.txt:3: ", 0), 0u) << error;
+        EXPECT_NE(error.find(line), std::string::npos) << error;
+    }
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(InputScript::parse("down 1 2\ntap 3 4\n", "s.txt", s, error));
+    EXPECT_EQ(error.rfind("s.txt:2: ", 0), 0u) << error;
+}
+
+TEST(ScriptPlayerTest, WaitsCountFixedSteps) {
+    ScriptPlayer p(script("tap 10 20\nwait 1\nkey back\n"), 1.0 / 60);
+    FrameInput f0 = p.nextFrame();
+    ASSERT_EQ(f0.events.size(), 1u);
+    EXPECT_EQ(f0.events[0].kind, K::Began);
+    EXPECT_EQ(f0.events[0].fingers[0].x, 10);
+    FrameInput f1 = p.nextFrame(); // the tap ends one frame later; the wait starts
+    ASSERT_EQ(f1.events.size(), 1u);
+    EXPECT_EQ(f1.events[0].kind, K::Ended);
+    for (int frame = 2; frame < 61; ++frame) ASSERT_TRUE(p.nextFrame().events.empty()) << frame;
+    FrameInput f61 = p.nextFrame(); // 60 frames of 1/60 s after the wait began
+    ASSERT_EQ(f61.events.size(), 2u);
+    EXPECT_EQ(f61.events[0].kind, K::KeyBack);
+    EXPECT_EQ(f61.events[1].kind, K::KeyBackReleased);
+    EXPECT_TRUE(p.isFinished());
+}
+
+TEST(ScriptPlayerTest, DragIsSpreadOverItsFrames) {
+    ScriptPlayer p(script("drag 0 0 100 40 0.1\nshot end.png\n"), 1.0 / 60); // 6 frames
+    FrameInput f = p.nextFrame();
+    EXPECT_EQ(f.events.at(0).kind, K::Began);
+    std::vector<float> xs;
+    for (int i = 1; i <= 6; ++i) {
+        f = p.nextFrame();
+        ASSERT_EQ(f.events.at(0).kind, K::Moved);
+        xs.push_back(f.events[0].fingers[0].x);
+        if (i < 6) {
+            EXPECT_EQ(f.events.size(), 1u);
+        }
+    }
+    EXPECT_NEAR(xs[0], 100.0f / 6, 1e-3);
+    EXPECT_NEAR(xs[2], 50.0f, 1e-3);
+    ASSERT_EQ(f.events.size(), 2u);
+    EXPECT_EQ(f.events[1].kind, K::Ended);
+    EXPECT_EQ(f.events[1].fingers[0].x, 100);
+    EXPECT_EQ(f.events[1].fingers[0].y, 40);
+    EXPECT_EQ(f.shots, std::vector<std::string>{"end.png"});
+    EXPECT_TRUE(p.isFinished());
+}
+
+TEST(ScriptPlayerTest, PinchMovesTwoFingersAboutTheCentre) {
+    ScriptPlayer p(script("pinch 400 500 100 300 0.05\n"), 1.0 / 60); // 3 frames
+    FrameInput f = p.nextFrame();
+    ASSERT_EQ(f.events.at(0).fingers.size(), 2u);
+    EXPECT_EQ(f.events[0].fingers[0].x, 350);
+    EXPECT_EQ(f.events[0].fingers[1].x, 450);
+    EXPECT_NE(f.events[0].fingers[0].id, f.events[0].fingers[1].id);
+    for (int i = 0; i < 3; ++i) f = p.nextFrame();
+    ASSERT_EQ(f.events.size(), 2u);
+    EXPECT_EQ(f.events[1].kind, K::Ended);
+    EXPECT_EQ(f.events[1].fingers[0].x, 250);
+    EXPECT_EQ(f.events[1].fingers[1].x, 550);
+    EXPECT_EQ(f.events[1].fingers[1].y, 500);
+}
+
+TEST(ScriptPlayerTest, QuitStopsTheScript) {
+    ScriptPlayer p(script("shot a.png\nquit\ntap 1 1\n"), 1.0 / 60);
+    FrameInput f = p.nextFrame();
+    EXPECT_TRUE(f.quit);
+    EXPECT_EQ(f.shots, std::vector<std::string>{"a.png"});
+    EXPECT_TRUE(f.events.empty());
+    EXPECT_TRUE(p.isFinished());
+}
+
+namespace {
+
+SDL_Event mouseButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+} // namespace
+
+// A 300 x 400 window shows the whole 768 x 1024 design area, origin bottom-left.
+TEST(WindowInputTest, MouseIsOneFingerInDesignUnits) {
+    WindowInput in(768, 1024);
+    in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 150, 100), 300, 400);
+    in.handle(mouseMotion(75, 400), 300, 400);
+    in.handle(mouseButton(SDL_MOUSEBUTTONUP, 75, 400), 300, 400);
+    in.handle(mouseMotion(10, 10), 300, 400); // no button held: nothing
+    FrameInput f = in.takeFrame();
+    ASSERT_EQ(f.events.size(), 3u);
+    EXPECT_EQ(f.events[0].kind, K::Began);
+    EXPECT_FLOAT_EQ(f.events[0].fingers[0].x, 384);
+    EXPECT_FLOAT_EQ(f.events[0].fingers[0].y, 768);
+    EXPECT_FLOAT_EQ(f.events[1].fingers[0].x, 192);
+    EXPECT_FLOAT_EQ(f.events[1].fingers[0].y, 0);
+    EXPECT_EQ(f.events[2].kind, K::Ended);
+    EXPECT_TRUE(in.takeFrame().events.empty());
+}
+
+TEST(WindowInputTest, WheelPinchesAroundTheCursorOverThreeFrames) {
+    WindowInput in(768, 1024);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    in.handle(wheel, 300, 400);
+    std::vector<FrameInput> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back(in.takeFrame());
+    ASSERT_EQ(frames[0].events.at(0).kind, K::Began);
+    ASSERT_EQ(frames[2].events.size(), 2u);
+    EXPECT_EQ(frames[2].events[1].kind, K::Ended);
+    const auto& start = frames[0].events[0].fingers;
+    const auto& end = frames[2].events[1].fingers;
+    ASSERT_EQ(end.size(), 2u);
+    EXPECT_GT(end[1].x - end[0].x, start[1].x - start[0].x); // wheel up spreads: zoom in
+    EXPECT_FLOAT_EQ((end[0].x + end[1].x) / 2, (start[0].x + start[1].x) / 2);
+    EXPECT_TRUE(frames[3].events.empty());
+}
+
+TEST(WindowInputTest, CtrlDragIsAPinch) {
+    WindowInput in(768, 1024);
+    SDL_SetModState(KMOD_LCTRL);
+    in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 150, 200), 300, 400);
+    SDL_SetModState(KMOD_NONE);
+    in.handle(mouseMotion(150, 150), 300, 400); // up by 128 design units
+    in.handle(mouseButton(SDL_MOUSEBUTTONUP, 150, 150), 300, 400);
+    FrameInput f = in.takeFrame();
+    ASSERT_EQ(f.events.size(), 3u);
+    for (const InputEvent& e : f.events) ASSERT_EQ(e.fingers.size(), 2u);
+    float startGap = f.events[0].fingers[1].x - f.events[0].fingers[0].x;
+    float endGap = f.events[2].fingers[1].x - f.events[2].fingers[0].x;
+    EXPECT_NEAR(endGap - startGap, 256, 1e-3);
+    EXPECT_FLOAT_EQ(f.events[2].fingers[0].y, 512); // about the point where the drag began
+}
+
+TEST(WindowInputTest, BackKeysAndBackground) {
+    WindowInput in(768, 1024);
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_a}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        in.handle(e, 300, 400);
+    }
+    FrameInput f = in.takeFrame();
+    ASSERT_EQ(f.events.size(), 2u);
+    EXPECT_EQ(f.events[0].kind, K::KeyBack);
+
+    in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), 300, 400);
+    in.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED), 300, 400); // still one trip to the background
+    EXPECT_EQ(in.takeBackgroundChange(), 1);
+    EXPECT_EQ(in.takeBackgroundChange(), 0);
+    in.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), 300, 400);
+    in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), 300, 400);
+    EXPECT_EQ(in.takeBackgroundChange(), -1);
+}
+
+TEST(WindowInputTest, TouchscreenFingersPassThroughWithTheirOwnIds) {
+    WindowInput in(768, 1024);
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    };
+    in.handle(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), 300, 400);
+    in.handle(finger(SDL_FINGERDOWN, 9, 0.25f, 0.5f), 300, 400);
+    in.handle(finger(SDL_FINGERUP, 7, 0.5f, 0.25f), 300, 400);
+    FrameInput f = in.takeFrame();
+    ASSERT_EQ(f.events.size(), 3u);
+    EXPECT_FLOAT_EQ(f.events[0].fingers[0].x, 384);
+    EXPECT_FLOAT_EQ(f.events[0].fingers[0].y, 768);
+    EXPECT_NE(f.events[0].fingers[0].id, f.events[1].fingers[0].id);
+    EXPECT_EQ(f.events[2].fingers[0].id, f.events[0].fingers[0].id);
+    EXPECT_NE(f.events[0].fingers[0].id, 0); // never the mouse's finger
+}

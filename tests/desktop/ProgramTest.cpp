@@ -1,0 +1,180 @@
+// The ink-parlour program run headless as a child: scripts, trace, screenshots, exit codes.
+
+#include "engine/Image.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testing_support::TempDir;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    std::string out, err;
+    std::vector<std::string> lines() const {
+        std::vector<std::string> l;
+        std::istringstream in(out);
+        for (std::string s; std::getline(in, s);) l.push_back(s);
+        return l;
+    }
+    bool has(const std::string& line) const {
+        auto l = lines();
+        return std::find(l.begin(), l.end(), line) != l.end();
+    }
+    bool hasPrefix(const std::string& prefix) const {
+        for (const std::string& s : lines())
+            if (s.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the program with the arguments; `unsetDisplay` takes DISPLAY and WAYLAND_DISPLAY away.
+Run runProgram(const TempDir& dir, std::vector<std::string> args, bool unsetDisplay = false) {
+    std::string outFile = dir.file("stdout.txt"), errFile = dir.file("stderr.txt");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (unsetDisplay) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
+        // Keep the developer's own save out of it.
+        setenv("XDG_DATA_HOME", dir.file("xdg").c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(INK_PARLOUR_PROGRAM)};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(INK_PARLOUR_PROGRAM, argv.data());
+        _exit(127);
+    }
+    Run r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = slurp(outFile);
+    r.err = slurp(errFile);
+    return r;
+}
+
+void writeScript(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+// A picture that is not one flat colour: something was drawn.
+void expectDrawnPng(const std::string& path, int width, int height) {
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    eng::Image* image = new eng::Image();
+    ASSERT_TRUE(image->initWithImageFile(path));
+    EXPECT_EQ(image->getWidth(), width);
+    EXPECT_EQ(image->getHeight(), height);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < image->getHeight(); y += 16)
+        for (int x = 0; x < image->getWidth(); x += 16) {
+            eng::Color4B c = image->getPixel(x, y);
+            colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+        }
+    EXPECT_GT(colours.size(), 2u);
+    image->release();
+}
+
+std::vector<std::string> headless(const TempDir& dir, const std::string& script) {
+    return {"--headless", "--trace", "--script", script, "--data-dir", dir.file("data"), "--screenshot-dir",
+            dir.file("shots"), "--seed", "7", "--now", "2026-05-04 10:00:00"};
+}
+
+} // namespace
+
+TEST(ProgramTest, HeadlessScriptTracesAndTakesScreenshots) {
+    TempDir dir;
+    writeScript(dir.file("run.txt"), "# start, look, tap, look again\n"
+                                     "wait 0.5\n"
+                                     "shot first.png\n"
+                                     "tap 192 200\n"
+                                     "wait 1.5\n"
+                                     "shot second.png\n");
+    Run r = runProgram(dir, headless(dir, dir.file("run.txt")));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+#ifdef INK_WITH_GAME
+    // First launch on a clean save: the splash, the first-install coins, then the main screen.
+    auto lines = r.lines();
+    auto splash = std::find(lines.begin(), lines.end(), "scene SplashScreen");
+    auto main = std::find(lines.begin(), lines.end(), "scene MainScreen");
+    EXPECT_NE(splash, lines.end()) << r.out;
+    EXPECT_NE(main, lines.end()) << r.out;
+    EXPECT_LT(splash, main);
+    EXPECT_TRUE(r.has("store FirstInstall=true")) << r.out;
+    EXPECT_TRUE(r.has("store GameCoin=100")) << r.out;
+
+    // The save is kept: a second launch the same day gives no first-install coins.
+    Run again = runProgram(dir, headless(dir, dir.file("run.txt")));
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_TRUE(again.has("scene SplashScreen"));
+    EXPECT_FALSE(again.hasPrefix("store GameCoin=")) << again.out;
+#else
+    EXPECT_TRUE(r.has("scene DemoLayer")) << r.out;
+    EXPECT_TRUE(r.has("sfx common tap.mp3")) << r.out;
+    EXPECT_TRUE(r.has("store DemoTaps=1")) << r.out;
+#endif
+    expectDrawnPng(dir.file("shots/first.png"), 768, 1024);
+    expectDrawnPng(dir.file("shots/second.png"), 768, 1024);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("data/ink-parlour.sqlite")));
+}
+
+TEST(ProgramTest, BadScriptLineExitsWithTwoAndWritesNothing) {
+    TempDir dir;
+    writeScript(dir.file("bad.txt"), "wait 0.1\ntap 100\nshot never.png\n");
+    Run r = runProgram(dir, headless(dir, dir.file("bad.txt")));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(dir.file("bad.txt") + ":2:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("tap 100"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("shots")));
+}
+
+TEST(ProgramTest, BadOptionsExitWithTwo) {
+    TempDir dir;
+    for (std::vector<std::string> args : {std::vector<std::string>{"--headless", "--frames", "ten"},
+                                          {"--headless", "--speed", "2"},
+                                          {"--headless", "--script", dir.file("no-such-script.txt")},
+                                          {"--headless", "--assets", dir.file("no-such-folder")}}) {
+        SCOPED_TRACE(args[1]);
+        Run r = runProgram(dir, args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(args[2] == "2" ? args[1] : args[2]), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("xdg")));
+    }
+}
+
+TEST(ProgramTest, FramesEndARunAndTheSaveGoesToXdgDataHome) {
+    TempDir dir;
+    Run r = runProgram(dir, {"--headless", "--frames", "30"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, ""); // no --trace, no trace
+    EXPECT_TRUE(std::filesystem::exists(dir.file("xdg/ink-parlour/ink-parlour.sqlite")));
+}
+
+TEST(ProgramTest, WithoutADisplayItSaysWhatToDo) {
+    TempDir dir;
+    Run r = runProgram(dir, {"--frames", "1"}, /*unsetDisplay=*/true);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
+}
