@@ -20,7 +20,7 @@ using testing_support::TempDir;
 
 namespace {
 
-struct Run {
+struct RunResult {
     int exitCode = -1;
     std::string out, err;
     std::vector<std::string> lines() const {
@@ -46,7 +46,7 @@ std::string slurp(const std::string& path) {
 }
 
 // Runs the program with the arguments; `unsetDisplay` takes DISPLAY and WAYLAND_DISPLAY away.
-Run runProgram(const TempDir& dir, std::vector<std::string> args, bool unsetDisplay = false) {
+RunResult runProgram(const TempDir& dir, std::vector<std::string> args, bool unsetDisplay = false) {
     std::string outFile = dir.file("stdout.txt"), errFile = dir.file("stderr.txt");
     pid_t pid = fork();
     if (pid == 0) {
@@ -66,7 +66,7 @@ Run runProgram(const TempDir& dir, std::vector<std::string> args, bool unsetDisp
         execv(INK_PARLOUR_PROGRAM, argv.data());
         _exit(127);
     }
-    Run r;
+    RunResult r;
     int status = 0;
     waitpid(pid, &status, 0);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -109,7 +109,7 @@ TEST(ProgramTest, HeadlessScriptTracesAndTakesScreenshots) {
                                      "tap 192 200\n"
                                      "wait 1.5\n"
                                      "shot second.png\n");
-    Run r = runProgram(dir, headless(dir, dir.file("run.txt")));
+    RunResult r = runProgram(dir, headless(dir, dir.file("run.txt")));
     ASSERT_EQ(r.exitCode, 0) << r.err;
 #ifdef INK_WITH_GAME
     // First launch on a clean save: the splash, the first-install coins, then the main screen.
@@ -123,7 +123,7 @@ TEST(ProgramTest, HeadlessScriptTracesAndTakesScreenshots) {
     EXPECT_TRUE(r.has("store GameCoin=100")) << r.out;
 
     // The save is kept: a second launch the same day gives no first-install coins.
-    Run again = runProgram(dir, headless(dir, dir.file("run.txt")));
+    RunResult again = runProgram(dir, headless(dir, dir.file("run.txt")));
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_TRUE(again.has("scene SplashScreen"));
     EXPECT_FALSE(again.hasPrefix("store GameCoin=")) << again.out;
@@ -140,7 +140,7 @@ TEST(ProgramTest, HeadlessScriptTracesAndTakesScreenshots) {
 TEST(ProgramTest, BadScriptLineExitsWithTwoAndWritesNothing) {
     TempDir dir;
     writeScript(dir.file("bad.txt"), "wait 0.1\ntap 100\nshot never.png\n");
-    Run r = runProgram(dir, headless(dir, dir.file("bad.txt")));
+    RunResult r = runProgram(dir, headless(dir, dir.file("bad.txt")));
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find(dir.file("bad.txt") + ":2:"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("tap 100"), std::string::npos) << r.err;
@@ -156,7 +156,7 @@ TEST(ProgramTest, BadOptionsExitWithTwo) {
                                           {"--headless", "--script", dir.file("no-such-script.txt")},
                                           {"--headless", "--assets", dir.file("no-such-folder")}}) {
         SCOPED_TRACE(args[1]);
-        Run r = runProgram(dir, args);
+        RunResult r = runProgram(dir, args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(args[2] == "2" ? args[1] : args[2]), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(dir.file("xdg")));
@@ -165,7 +165,7 @@ TEST(ProgramTest, BadOptionsExitWithTwo) {
 
 TEST(ProgramTest, FramesEndARunAndTheSaveGoesToXdgDataHome) {
     TempDir dir;
-    Run r = runProgram(dir, {"--headless", "--frames", "30"});
+    RunResult r = runProgram(dir, {"--headless", "--frames", "30"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, ""); // no --trace, no trace
     EXPECT_TRUE(std::filesystem::exists(dir.file("xdg/ink-parlour/ink-parlour.sqlite")));
@@ -173,7 +173,7 @@ TEST(ProgramTest, FramesEndARunAndTheSaveGoesToXdgDataHome) {
 
 TEST(ProgramTest, WithoutADisplayItSaysWhatToDo) {
     TempDir dir;
-    Run r = runProgram(dir, {"--frames", "1"}, /*unsetDisplay=*/true);
+    RunResult r = runProgram(dir, {"--frames", "1"}, /*unsetDisplay=*/true);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
