@@ -22,7 +22,34 @@ void Art::push(double lineWidth, bool fill) {
   shapes_.push_back({cairo_copy_path(cr_), lineWidth, fill});
   cairo_new_path(cr_);
 }
+void Art::extents(double& x0, double& y0, double& x1, double& y1) const {
+  x0 = y0 = 1e9;
+  x1 = y1 = -1e9;
+  for (const auto& s : shapes_) {
+    cairo_new_path(cr_);
+    cairo_append_path(cr_, s.path);
+    cairo_set_line_width(cr_, s.lineWidth);
+    double a, b, c, d;
+    cairo_stroke_extents(cr_, &a, &b, &c, &d);
+    x0 = std::min(x0, a);
+    y0 = std::min(y0, b);
+    x1 = std::max(x1, c);
+    y1 = std::max(y1, d);
+  }
+  cairo_new_path(cr_);
+}
+
 void Art::render(cairo_t* t, bool aliased) const {
+  // Art that reaches past the tracing square is shrunk about the centre to fit it.
+  double x0, y0, x1, y1;
+  extents(x0, y0, x1, y1);
+  const double reach = std::max({kDesignCx - x0, x1 - kDesignCx, kDesignCy - y0, y1 - kDesignCy});
+  if (reach > kArtHalfSize) {
+    const double k = kArtHalfSize / reach;
+    cairo_translate(t, kDesignCx, kDesignCy);
+    cairo_scale(t, k, k);
+    cairo_translate(t, -kDesignCx, -kDesignCy);
+  }
   cairo_set_antialias(t, aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GOOD);
   cairo_set_fill_rule(t, CAIRO_FILL_RULE_WINDING);
   cairo_set_line_join(t, CAIRO_LINE_JOIN_ROUND);
@@ -45,6 +72,8 @@ namespace {
 constexpr double Cx = kDesignCx, Cy = kDesignCy;
 constexpr double kLine = 9;    // outline of frames
 constexpr double kInner = 8;   // outline of glyphs and inner details
+
+thread_local int gExtraRings = 0;  // rings behind the motif, added when a first try closes too few areas
 
 struct Box {
   double cx, cy, w, h;
@@ -249,16 +278,21 @@ Box frame(Art& a, int kind) {
       polygonPath(cr, Cx, Cy, R - 44, 6, 0);
       a.push(kLine);
       return {Cx, Cy, 270, 270};
-    case 8: {  // laurel branches
+    case 8: {  // laurel branches rising from a bow at the bottom
       for (int side = -1; side <= 1; side += 2) {
-        for (int i = 0; i < 6; ++i) {
-          const double ang = rad(120 - i * 26);
-          const double x = Cx + side * 205 * std::cos(ang), y = Cy + 205 * std::sin(ang);
-          const double dir = side > 0 ? -90 + (120 - i * 26) + 180 - 20 : 90 - (120 - i * 26) - 160 + 20;
-          leaf(a, x, y, 78, 22, side > 0 ? dir : dir + 180);
+        for (int i = 0; i < 7; ++i) {
+          const double th = rad(105 + i * 22);
+          const double x = Cx - side * 0 + (side < 0 ? 1 : -1) * 0 + (side < 0 ? 200 * std::cos(th) : -200 * std::cos(th));
+          const double y = Cy + 200 * std::sin(th);
+          double dir = std::atan2(std::cos(th), -std::sin(th)) * 180 / kPi;  // along the branch, upwards
+          if (side > 0) dir = 180 - dir;
+          const double tilt = (i % 2 ? 28 : -28) * (side < 0 ? 1 : -1);
+          leaf(a, x, y, 74, 22, dir + tilt);
         }
       }
-      return {Cx, Cy - 10, 300, 300};
+      heartPath(cr, Cx, Cy + 215, 60);
+      a.push(kInner);
+      return {Cx, Cy - 10, 290, 290};
     }
     default: {  // scroll frame with round corners
       roundRect(cr, Cx - 200, Cy - 220, 400, 440, 40);
@@ -272,6 +306,10 @@ Box frame(Art& a, int kind) {
 }
 
 void glyph(Art& a, uint32_t cp, const Box& b, Font f = Font::Symbols) {
+  if (gExtraRings > 0) {
+    const double r = std::min(b.w, b.h) * 0.62;
+    for (int i = 0; i < gExtraRings; ++i) circle(a, b.cx, b.cy, r - i * 30, kInner);
+  }
   if (glyphPathFit(a.cr(), f, cp, b.cx, b.cy, b.w, b.h)) a.push(kInner);
 }
 
@@ -460,6 +498,7 @@ void wings(Art& a, int d) {
 void dragonfly(Art& a, int d) {
   cairo_t* cr = a.cr();
   const double tilt = (d % 5 - 2) * 12;
+  if (d >= 5) circle(a, Cx, Cy, 236);
   for (int side = -1; side <= 1; side += 2) {
     leaf(a, Cx, Cy - 40, 210 - d % 3 * 15, 46, side > 0 ? -20 + tilt : 200 + tilt);
     leaf(a, Cx, Cy - 10, 180 - d % 3 * 15, 40, side > 0 ? 25 + tilt : 155 + tilt);
@@ -469,9 +508,6 @@ void dragonfly(Art& a, int d) {
   ellipsePath(cr, Cx, Cy - 40, 34, 40);
   a.push(kLine);
   circle(a, Cx, Cy - 95, 32);
-  if (d >= 5) {
-    circle(a, Cx, Cy, 236);
-  }
 }
 
 void jellyfish(Art& a, int d) {
@@ -590,7 +626,8 @@ void letterDesign(Art& a, const std::string& ch, int style, int frameKind) {
 
 }  // namespace
 
-void buildDesign(Art& a, int category, int d, int style) {
+void buildDesign(Art& a, int category, int d, int style, int attempt) {
+  gExtraRings = attempt;
   if (category == 1 || category == 52) {
     const bool letter = category == 1;
     if (style >= 0) {
@@ -639,7 +676,8 @@ namespace {
 enum : uint8_t { kOutside = 0, kInk = 1, kFree = 2, kInkedGap = 3 };
 
 // Classifies the aliased render and inks over every free area too small or thin to colour.
-std::vector<uint8_t> classify(cairo_surface_t* s) {
+std::vector<uint8_t> classify(cairo_surface_t* s, int& regionsKept) {
+  regionsKept = 0;
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   const int stride = cairo_image_surface_get_stride(s);
   const uint8_t* data = cairo_image_surface_get_data(s);
@@ -693,6 +731,8 @@ std::vector<uint8_t> classify(cairo_surface_t* s) {
     }
     if (maxDist < kMinRegionRadius || static_cast<int>(queue.size()) < kMinRegionArea)
       for (int p : queue) cls[p] = kInkedGap;
+    else
+      ++regionsKept;
     ++next;
   }
   return cls;
@@ -726,7 +766,7 @@ void inkForm(cairo_surface_t* s, const std::vector<uint8_t>& cls, int clsW, int 
 
 }  // namespace
 
-void writeDesignForms(const Art& art, const std::string& suffix) {
+bool writeDesignForms(const Art& art, const std::string& suffix, int minRegions) {
   // black-line: the colouring state, drawn without antialiasing so every outline pixel is pure ink
   cairo_surface_t* hard = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kDesignW, kDesignH);
   {
@@ -735,8 +775,10 @@ void writeDesignForms(const Art& art, const std::string& suffix) {
     cairo_destroy(cr);
   }
   cairo_surface_flush(hard);
-  const std::vector<uint8_t> cls = classify(hard);
+  int regions = 0;
+  const std::vector<uint8_t> cls = classify(hard, regions);
   cairo_surface_destroy(hard);
+  if (regions < minRegions) return false;
   std::vector<uint8_t> rgba(static_cast<size_t>(kDesignW) * kDesignH * 4, 0);
   for (size_t i = 0; i < cls.size(); ++i) {
     uint8_t* o = &rgba[i * 4];
@@ -761,7 +803,8 @@ void writeDesignForms(const Art& art, const std::string& suffix) {
 
   // blue-line: the stencil, smaller canvas on the same centre
   cairo_surface_t* blue = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBlueW, kBlueH);
-  const double dx = kDesignCx - kBlueW / 2.0, dy = kDesignCy - kBlueH / 2.0;
+  // whole pixels, so that the stencil's pixels fall on the traced art's
+  const double dx = std::round(kDesignCx - kBlueW / 2.0), dy = std::round(kDesignCy - kBlueH / 2.0);
   {
     cairo_t* cr = cairo_create(blue);
     cairo_translate(cr, -dx, -dy);
@@ -772,28 +815,37 @@ void writeDesignForms(const Art& art, const std::string& suffix) {
           blueInk, rgba);
   cairo_surface_destroy(blue);
   savePngRgba(outDir() + "/BlueLineSticker" + suffix, rgba.data(), kBlueW, kBlueH);
+  return true;
 }
+
+namespace {
+
+// A motif that closes too few areas (a line-drawn glyph, say) gets a ring of its own behind it on the
+// next attempt.
+void makeDesign(int category, int design, int style, const std::string& suffix) {
+  for (int attempt = 0;; ++attempt) {
+    Art art;
+    buildDesign(art, category, design, style, attempt);
+    if (writeDesignForms(art, suffix, attempt < 2 ? 3 : 0)) return;
+  }
+}
+
+}  // namespace
 
 void addDesignJobs() {
   for (int c = 1; c <= 87; ++c)
     for (int d = 0; d < 10; ++d)
       addJob(fmt("design %d_%d", c, d), [c, d] {
-        Art art;
-        buildDesign(art, c, d, -1);
-        writeDesignForms(art, fmt("%d_%d.png", c, d));
+        makeDesign(c, d, -1, fmt("%d_%d.png", c, d));
       });
   for (int s = 0; s < 5; ++s) {
     for (int l = 0; l < 26; ++l)
       addJob(fmt("letter %d_%d_%d", 1, l, s), [l, s] {
-        Art art;
-        buildDesign(art, 1, l, s);
-        writeDesignForms(art, fmt("%d_%d_%d.png", 1, l, s));
+        makeDesign(1, l, s, fmt("%d_%d_%d.png", 1, l, s));
       });
     for (int n = 0; n < 10; ++n)
       addJob(fmt("digit %d_%d_%d", 52, n, s), [n, s] {
-        Art art;
-        buildDesign(art, 52, n, s);
-        writeDesignForms(art, fmt("%d_%d_%d.png", 52, n, s));
+        makeDesign(52, n, s, fmt("%d_%d_%d.png", 52, n, s));
       });
   }
 }

@@ -13,6 +13,8 @@ namespace gen {
 constexpr int kDesignW = 662, kDesignH = 661;   // dark-line and black-line forms
 constexpr int kBlueW = 523, kBlueH = 551;       // blue-line form, centred on the same point
 constexpr double kDesignCx = 331, kDesignCy = 330.5;
+// Half the side of the square the art stays in: the tracing target is 500 at the sticker's scale.
+constexpr double kArtHalfSize = 256;
 // A colourable area must be at least this thick (pixels) to be hit by a finger once zoomed in;
 // thinner gaps are inked over.
 constexpr int kMinRegionRadius = 6;
@@ -28,6 +30,7 @@ class Art {
   cairo_t* cr() { return cr_; }  // build a path on this, then push it
   void push(double lineWidth = 9, bool fill = true);
   void render(cairo_t* target, bool aliased) const;
+  void extents(double& x0, double& y0, double& x1, double& y1) const;  // with line widths
 
  private:
   struct Shape {
@@ -42,9 +45,11 @@ class Art {
 
 // Draws design `design` of category `category` (letters and digits: `style` >= 0 selects the
 // three-number form) into `art`.
-void buildDesign(Art& art, int category, int design, int style);
+// `attempt` > 0 adds rings behind the motif, for motifs that close too few areas on their own.
+void buildDesign(Art& art, int category, int design, int style, int attempt = 0);
 
-// Writes "BlackLineSticker…", "DarkLineSticker…" and "BlueLineSticker…" for the given suffix.
-void writeDesignForms(const Art& art, const std::string& suffix);
+// Writes "BlackLineSticker…", "DarkLineSticker…" and "BlueLineSticker…" for the given suffix, unless
+// the art closes fewer than `minRegions` colourable areas (then nothing is written).
+bool writeDesignForms(const Art& art, const std::string& suffix, int minRegions);
 
 }  // namespace gen

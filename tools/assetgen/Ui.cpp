@@ -31,20 +31,6 @@ void labelButton(const std::string& name, int w, int h, Rgb face, const std::str
   });
 }
 
-void stripes(cairo_t* cr, double w, double h, Rgb a, Rgb b, double band) {
-  setColor(cr, a);
-  cairo_paint(cr);
-  setColor(cr, b);
-  for (double x = -h; x < w + h; x += band * 2) {
-    cairo_move_to(cr, x, 0);
-    cairo_line_to(cr, x + band, 0);
-    cairo_line_to(cr, x + band + h * 0.4, h);
-    cairo_line_to(cr, x + h * 0.4, h);
-    cairo_close_path(cr);
-  }
-  cairo_fill(cr);
-}
-
 void swatch(cairo_t* cr, double cx, double cy, double r, Rgb c) {
   // a paint pot seen from above: rim, paint, highlight
   cairo_new_path(cr);
@@ -411,12 +397,12 @@ void addIndicators() {
     // opaque everywhere but a small soft disc in the middle: at scale 17 the disc holds the window
     setColor(cr, hex(0x1a1020));
     cairo_paint(cr);
-    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 36, w / 2, h / 2, 42);
+    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 42, w / 2, h / 2, 48);
     cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
     cairo_set_source(cr, g);
-    cairo_arc(cr, w / 2, h / 2, 42, 0, 2 * kPi);
+    cairo_arc(cr, w / 2, h / 2, 48, 0, 2 * kPi);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
   });
