@@ -45,8 +45,11 @@ std::string slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the program with the arguments; `unsetDisplay` takes DISPLAY and WAYLAND_DISPLAY away.
-RunResult runProgram(const TempDir& dir, std::vector<std::string> args, bool unsetDisplay = false) {
+// Runs the program with the arguments; `unsetDisplay` takes DISPLAY and WAYLAND_DISPLAY away; with a
+// `wrapper` (such as xvfb-run) the program runs under it.
+RunResult runProgram(const TempDir& dir, std::vector<std::string> args, bool unsetDisplay = false,
+                     std::vector<std::string> wrapper = {},
+                     std::vector<std::pair<std::string, std::string>> env = {}) {
     std::string outFile = dir.file("stdout.txt"), errFile = dir.file("stderr.txt");
     pid_t pid = fork();
     if (pid == 0) {
@@ -60,10 +63,13 @@ RunResult runProgram(const TempDir& dir, std::vector<std::string> args, bool uns
         }
         // Keep the developer's own save out of it.
         setenv("XDG_DATA_HOME", dir.file("xdg").c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(INK_PARLOUR_PROGRAM)};
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& w : wrapper) argv.push_back(w.data());
+        argv.push_back(const_cast<char*>(INK_PARLOUR_PROGRAM));
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(INK_PARLOUR_PROGRAM, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     RunResult r;
@@ -177,4 +183,22 @@ TEST(ProgramTest, WithoutADisplayItSaysWhatToDo) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
+}
+
+// A real window on a virtual X display: the window has the size asked for, and its frames are read back.
+TEST(ProgramTest, OpensAWindowOnADisplay) {
+    if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    writeScript(dir.file("run.txt"), "wait 1.2\ntap 192 200\nwait 0.2\nshot window.png\nquit\n");
+    RunResult r = runProgram(dir,
+                             {"--trace", "--fixed-step", "--window", "300x400", "--script", dir.file("run.txt"),
+                              "--data-dir", dir.file("data"), "--screenshot-dir", dir.file("shots")},
+                             false, {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24"},
+                             // The mixer plays on SDL's dummy device. The X, D-Bus and GL driver libraries
+                             // keep a few allocations until exit, which the leak checker would report as
+                             // ours; the headless runs above check the program's own memory.
+                             {{"SDL_AUDIODRIVER", "dummy"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.hasPrefix("scene ")) << r.out;
+    expectDrawnPng(dir.file("shots/window.png"), 300, 400);
 }
