@@ -8,8 +8,9 @@
 
 namespace eng {
 namespace {
-// Absorbs the rounding of summed frame times when comparing against a due time.
-constexpr double kDueEpsilon = 1e-7;
+// Absorbs the rounding of summed frame times (a float dt is off by up to 6e-8 of itself) when comparing
+// against a due time; far below one frame for any session length that matters.
+double dueTolerance(double due) { return 1e-7 + 1e-6 * due; }
 
 // Keeps a target alive while its callback runs: the callback may remove (and so free) its own node.
 class KeepAlive {
@@ -200,7 +201,7 @@ void Scheduler::runTimers(double dt) {
         while (!timer->dead && !pausedNow(timer->target)) {
             // Due times are computed, never accumulated: the n-th call is due at first + n * interval.
             double due = timer->firstDue + static_cast<double>(timer->fired) * timer->interval;
-            if (timer->elapsed + kDueEpsilon < due) break;
+            if (timer->elapsed + dueTolerance(due) < due) break;
             float argument = timer->fired == 0 ? static_cast<float>(timer->firstDue)
                                                : static_cast<float>(timer->interval);
             if (timer->interval <= 0.0 && timer->fired > 0) argument = static_cast<float>(dt);

@@ -154,6 +154,7 @@ TEST_F(EngineTest, StopIsCalledOnceWhicheverWayTheActionEnds) {
         SCOPED_TRACE(e.name);
         Layer* layer = runLayer();
         Node* node = Node::create();
+        node->retain();  // looked at after its removal
         layer->addChild(node);
         std::vector<std::string> log;
         Action* action = std::string(e.name) == "inside_sequence_stop_all"
@@ -166,6 +167,7 @@ TEST_F(EngineTest, StopIsCalledOnceWhicheverWayTheActionEnds) {
         step(40);
         EXPECT_EQ(log, (std::vector<std::string>{"start", "stop"}));
         EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        node->release();
         Director::destroyInstance();
         director = Director::getInstance();
     }

@@ -17,7 +17,7 @@ namespace enginetest {
 constexpr float kFrame = 1.f / 60.f;
 
 class EngineTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         eng::Clock::reset();
         eng::Clock::setMode(eng::Clock::Mode::Stepped);
