@@ -1,0 +1,184 @@
+// How long the colouring engine takes for what the player waits on: a tap that fills most of a design,
+// a tap on a small area, the upload of the whole canvas, and loading a design's line art.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/VuSpriteFloodFill.h"
+#include "drawing/VuTexture2DMutable.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/GLContext.h"
+#include "engine/Image.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+// Designs are 663 x 662 images: a 662 x 661 picture once loaded.
+constexpr int kImageWide = 663;
+constexpr int kImageHigh = 662;
+
+struct World {
+    std::unique_ptr<eng::GLContext> gl;
+    std::unique_ptr<eng::Renderer> renderer;
+    eng::Scene* scene = nullptr;
+    std::string dir;
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void savePng(const std::string& file, int w, int h, const std::vector<uint8_t>& rgba) {
+    auto* image = new eng::Image();
+    image->initWithRawData(rgba.data(), w, h);
+    image->saveToFile(world().dir + "/" + file);
+    image->release();
+}
+
+// Line art like a design's: a thick anti-aliased frame around the picture, one big area inside it with a
+// few shapes, and a small closed box near a corner.
+std::vector<uint8_t> lineArt() {
+    std::vector<uint8_t> px(static_cast<size_t>(kImageWide) * kImageHigh * 4, 255);
+    auto set = [&](int x, int y, uint8_t v) {
+        uint8_t* p = &px[(static_cast<size_t>(y) * kImageWide + x) * 4];
+        p[0] = p[1] = p[2] = v;
+    };
+    for (int y = 0; y < kImageHigh; ++y) {
+        for (int x = 0; x < kImageWide; ++x) {
+            const int edge = std::min(std::min(x, y), std::min(kImageWide - 2 - x, kImageHigh - 2 - y));
+            if (edge < 3) set(x, y, 0);
+            else if (edge == 3) set(x, y, 140);
+            // Rings that do not close, so the big area stays one area around and through them.
+            const double d = std::hypot(x - 330.0, y - 330.0);
+            if (std::fabs(d - 150.0) < 2.0 && x > 200) set(x, y, 0);
+            if (std::fabs(d - 220.0) < 1.5 && y > 140) set(x, y, std::fabs(d - 220.0) < 1.0 ? 0 : 120);
+            // The small box: 30 x 30 inside, top left.
+            if (x >= 20 && x <= 52 && y >= 20 && y <= 52 && (x <= 21 || x >= 51 || y <= 21 || y >= 51)) set(x, y, 0);
+        }
+    }
+    return px;
+}
+
+bool setUp() {
+    World& w = world();
+    if (w.gl) return true;
+    w.gl = eng::GLContext::createHeadless(768, 1024);
+    if (!w.gl || !w.gl->makeCurrent()) return false;
+    w.renderer = std::make_unique<eng::Renderer>();
+    auto* director = eng::Director::getInstance();
+    director->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::EXACT_FIT);
+    director->setFramePixelSize(768, 1024);
+    director->setRenderer(w.renderer.get());
+    eng::AudioEngine::getInstance()->useRecordingBackend();
+    const auto dir = std::filesystem::temp_directory_path() / ("ink-drawing-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    w.dir = dir.string();
+    eng::FileUtils::getInstance()->addSearchPath(w.dir);
+    savePng("bench-line.png", kImageWide, kImageHigh, lineArt());
+    // A dark-line overlay as the drawing screen passes: thin lines on transparent.
+    std::vector<uint8_t> overlay(static_cast<size_t>(kImageWide) * kImageHigh * 4, 0);
+    for (int y = 100; y < 560; y += 40)
+        for (int x = 100; x < 560; ++x) overlay[(static_cast<size_t>(y) * kImageWide + x) * 4 + 3] = 255;
+    savePng("bench-dark.png", kImageWide, kImageHigh, overlay);
+    w.scene = eng::Scene::create();
+    director->runWithScene(w.scene);
+    director->step(1.0f / 60.0f);
+    return true;
+}
+
+VuSpriteFloodFill* loadedLayer() {
+    VuSpriteFloodFill* layer = VuSpriteFloodFill::create();
+    world().scene->addChild(layer);
+    layer->createTexture(eng::Sprite::create("bench-line.png"), "bench-line.png", "bench-line.png");
+    layer->Change_Picture("bench-line.png", "", eng::Color4B{0, 0, 0, 255});
+    return layer;
+}
+
+// Alternating colours, so every tap repaints the whole area it hits.
+void fillBenchmark(benchmark::State& state, eng::Vec2 at) {
+    if (!setUp()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    VuSpriteFloodFill* layer = loadedLayer();
+    const eng::Color4B colours[2] = {{200, 40, 40, 255}, {40, 40, 200, 255}};
+    int i = 0;
+    size_t painted = 0;
+    for (auto _ : state) {
+        layer->fillFromPoint(at, colours[i++ & 1]);
+        painted = layer->getLastFillCount();
+    }
+    state.counters["pixels"] = static_cast<double>(painted);
+    glFinish();
+    layer->removeFromParent();
+    eng::Director::getInstance()->step(1.0f / 60.0f);
+}
+
+void BM_FillLargeArea(benchmark::State& state) { fillBenchmark(state, eng::Vec2{330.5f, 60.5f}); }
+void BM_FillSmallArea(benchmark::State& state) { fillBenchmark(state, eng::Vec2{35.5f, 661.0f - 35.5f}); }
+
+void BM_ApplyCanvas(benchmark::State& state) {
+    if (!setUp()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    auto* texture = new VuTexture2DMutable();
+    void* canvas = std::calloc(static_cast<size_t>(768) * 1024 * 4, 1);
+    texture->initWithData(canvas, eng::PixelFormat::RGBA8888, 768, 1024, eng::Size{768, 1024});
+    uint8_t v = 0;
+    for (auto _ : state) {
+        texture->setPixelAt(eng::Vec2{10, 10}, eng::Color4B{v, v, v, 255});
+        ++v;
+        texture->apply();
+        // The upload is done when GL has it, not when the call returns.
+        glFinish();
+    }
+    texture->release();
+}
+
+void BM_LoadPicture(benchmark::State& state) {
+    if (!setUp()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    const bool withOverlay = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // As on the drawing screen: the layer and the outline sprite exist before the load starts.
+        VuSpriteFloodFill* layer = VuSpriteFloodFill::create();
+        world().scene->addChild(layer);
+        eng::Sprite* outline = eng::Sprite::create("bench-line.png");
+        state.ResumeTiming();
+
+        layer->createTexture(outline, "bench-line.png", "bench-dark.png");
+        layer->Change_Picture("bench-line.png", withOverlay ? "bench-dark.png" : "", eng::Color4B{0, 0, 0, 255});
+        glFinish();
+
+        state.PauseTiming();
+        layer->removeFromParent();
+        eng::Director::getInstance()->step(1.0f / 60.0f);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FillLargeArea)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillSmallArea)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPicture)->Arg(0)->Arg(1)->ArgName("overlay")->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

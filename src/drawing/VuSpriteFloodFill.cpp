@@ -1,0 +1,385 @@
+#include "drawing/VuSpriteFloodFill.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "drawing/VuTexture2DMutable.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Random.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/TextureCache.h"
+
+namespace {
+
+constexpr eng::Color4B kOutline{0, 0, 0, 0};
+constexpr eng::Color4B kFree{255, 255, 255, 0};
+// Channels at or below this never start a fill: outline black and colours too dark to tell from it.
+constexpr uint8_t kDarkest = 9;
+// A rendered pixel whose channels are all below this is part of the line art.
+constexpr uint8_t kOutlineThreshold = 10;
+
+const char* const kTapSound = "Color fill tap.mp3";
+const char* const kPraiseVoices[] = {"well done.mp3", "YOU ARE BRILLIENT .mp3", "OOO HOO I FOUND IT.mp3",
+                                     "AHAPPY .mp3", "EXCELLENT WORK .mp3"};
+
+// Pictures are drawn for a 768 x 1024 portrait area and stretched to the window.
+eng::Vec2 stretchFactors() {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const float sx = win.width / (win.height > win.width ? 768.0f : 1024.0f);
+    const float sy = win.height / (win.width > win.height ? 768.0f : 1024.0f);
+    return eng::Vec2{sx, sy};
+}
+
+void placeStretched(eng::Sprite* sprite) {
+    const eng::Vec2 s = stretchFactors();
+    sprite->setScaleX(s.x);
+    sprite->setScaleY(s.y);
+    sprite->setAnchorPoint(eng::Vec2{0.0f, 0.0f});
+    sprite->setPosition(eng::Vec2{0.0f, 0.0f});
+    sprite->setFlippedY(true);
+}
+
+} // namespace
+
+// ---- range stack ---------------------------------------------------------------------------------
+
+bool allocStack(_vuRangeStack& stack, size_t bytes) {
+    freeStack(stack);
+    const size_t slots = bytes / sizeof(_vuRange);
+    // The first slot is never used, so room for fewer than two runs holds nothing at all.
+    if (slots < 2) return false;
+    auto* memory = static_cast<_vuRange*>(std::calloc(slots, sizeof(_vuRange)));
+    if (!memory) return false;
+    stack.memory = stack.bottom = stack.top = memory;
+    stack.end = memory + slots;
+    return true;
+}
+
+void freeStack(_vuRangeStack& stack) {
+    std::free(stack.memory);
+    stack = _vuRangeStack{};
+}
+
+void resetStack(_vuRangeStack& stack) { stack.bottom = stack.top = stack.memory; }
+
+bool checkStack(const _vuRangeStack& stack) { return stack.top == stack.bottom; }
+
+size_t stackCapacity(const _vuRangeStack& stack) {
+    return stack.memory ? static_cast<size_t>(stack.end - stack.memory) - 1 : 0;
+}
+
+bool pushRange(_vuRangeStack& stack, const _vuRange& range) {
+    if (!stack.memory || stack.top + 1 >= stack.end) {
+        // Full: double the memory. A fill rarely gets here; the first allocation is sized for the picture.
+        const size_t slots = stack.memory ? static_cast<size_t>(stack.end - stack.memory) * 2 : 64;
+        const ptrdiff_t topIndex = stack.top - stack.memory;
+        const ptrdiff_t bottomIndex = stack.bottom - stack.memory;
+        auto* grown = static_cast<_vuRange*>(std::realloc(stack.memory, slots * sizeof(_vuRange)));
+        if (!grown) return false;
+        stack.memory = grown;
+        stack.top = grown + topIndex;
+        stack.bottom = grown + bottomIndex;
+        stack.end = grown + slots;
+    }
+    ++stack.top;
+    *stack.top = range;
+    return true;
+}
+
+bool popRange(_vuRangeStack& stack, _vuRange& range) {
+    if (checkStack(stack)) return false;
+    range = *stack.top;
+    --stack.top;
+    return true;
+}
+
+// ---- creation --------------------------------------------------------------------------------------
+
+VuSpriteFloodFill* VuSpriteFloodFill::create() {
+    // Several megabytes of fixed arrays: value-initialisation zero-fills them, and a failed allocation
+    // gives no layer instead of an exception.
+    auto* layer = new (std::nothrow) VuSpriteFloodFill();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+VuSpriteFloodFill::VuSpriteFloodFill() {
+    // Until a picture is loaded everything is outline.
+    std::fill_n(&_colourLayer[0][0], static_cast<size_t>(kLayerColumns) * kLayerRows, kOutline);
+}
+
+bool VuSpriteFloodFill::init() {
+    if (!eng::Layer::init()) return false;
+    // A job's pictures are large; start it with an empty cache so earlier jobs' textures go.
+    if (auto* cache = eng::Director::getInstance()->getTextureCache()) {
+        cache->removeAllTextures();
+        cache->removeUnusedTextures();
+    }
+    _praisePending = true;
+    return true;
+}
+
+VuSpriteFloodFill::~VuSpriteFloodFill() {
+    releasePictureObjects();
+    freeStack(_rangeStack);
+}
+
+void VuSpriteFloodFill::releasePictureObjects() {
+    if (_colourTexture) _colourTexture->release();
+    _colourTexture = nullptr;
+    if (_renderedImage) _renderedImage->release();
+    _renderedImage = nullptr;
+}
+
+// ---- loading ---------------------------------------------------------------------------------------
+
+bool VuSpriteFloodFill::createTexture(eng::Sprite* outlineSprite, const std::string& /*outlineName*/,
+                                      const std::string& /*pictureName*/) {
+    _changeRenderTargetCreated = 0;
+    _pictureWidth = _pictureHeight = 0;
+    if (!outlineSprite) return false;
+
+    const eng::Size outline = outlineSprite->getContentSize();
+    const int w = static_cast<int>(outline.width);
+    const int h = static_cast<int>(outline.height);
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const int canvasWide = static_cast<int>(win.width);
+    const int canvasHigh = static_cast<int>(win.height);
+    // The picture is one pixel smaller than its outline image. It must fit the colouring arrays, and its
+    // rows are laid into the window-sized canvas, so it must not hold more pixels than the canvas either.
+    const int pw = w - 1;
+    const int ph = h - 1;
+    if (pw < 1 || ph < 1 || pw > kMaxPictureWidth || ph > kMaxPictureHeight ||
+        static_cast<long long>(pw) * ph > static_cast<long long>(canvasWide) * canvasHigh)
+        return false;
+
+    if (!allocStack(_rangeStack, static_cast<size_t>(w) * h * 8)) return false;
+
+    const size_t canvasBytes = static_cast<size_t>(canvasWide) * canvasHigh * 4;
+    void* canvas = std::calloc(canvasBytes, 1);
+    if (!canvas) return false;
+
+    releasePictureObjects();
+    if (_displaySprite) {
+        _displaySprite->removeFromParent();
+        _displaySprite = nullptr;
+    }
+
+    auto* texture = new (std::nothrow) VuTexture2DMutable();
+    if (!texture || !texture->initWithData(canvas, eng::PixelFormat::RGBA8888, static_cast<unsigned>(pw),
+                                           static_cast<unsigned>(ph),
+                                           eng::Size{static_cast<float>(pw), static_cast<float>(ph)})) {
+        std::free(canvas);
+        if (texture) texture->release();
+        return false;
+    }
+    _colourTexture = texture;
+    _pictureWidth = pw;
+    _pictureHeight = ph;
+    texture->apply();
+
+    for (int x = 0; x < pw; ++x) std::fill_n(_colourLayer[x], ph, kOutline);
+    texture->fill(kOutline);
+    texture->apply();
+
+    _displaySprite = eng::Sprite::createWithTexture(texture);
+    if (_displaySprite) {
+        placeStretched(_displaySprite);
+        addChild(_displaySprite);
+    }
+    return true;
+}
+
+bool VuSpriteFloodFill::Change_Picture(const std::string& pictureName, const std::string& overlayName,
+                                       eng::Color4B /*colour*/) {
+    if (!_colourTexture) return false;
+
+    // A picture loaded before into this layer has done its job.
+    if (_pictureSprite) _pictureSprite->removeFromParent();
+    _overlaySprite = nullptr;
+    _pictureSprite = eng::Sprite::create(pictureName);
+    // Without its line art the picture stays all outline: nothing can be coloured, nothing breaks.
+    if (!_pictureSprite) return false;
+    placeStretched(_pictureSprite);
+    addChild(_pictureSprite);
+
+    const eng::Size pictureSize = _pictureSprite->getContentSize();
+    _overlaySprite = eng::Sprite::create(overlayName);
+    if (_overlaySprite) {
+        _overlaySprite->setPosition(eng::Vec2{pictureSize.width * 0.5f, pictureSize.height * 0.5f});
+        _overlaySprite->setFlippedY(true);
+        _pictureSprite->addChild(_overlaySprite);
+    }
+
+    // createTexture clears the flag, so a picture of another size gets a target of its own size.
+    if (!_changeRenderTargetCreated) {
+        if (_changeRenderTarget) _changeRenderTarget->removeFromParent();
+        _changeRenderTarget = eng::RenderTexture::create(_pictureWidth, _pictureHeight);
+        if (!_changeRenderTarget) {
+            _pictureSprite->setVisible(false);
+            return false;
+        }
+        addChild(_changeRenderTarget);
+        _changeRenderTargetCreated = 1;
+    }
+    const eng::Vec2 at = _pictureSprite->getPosition();
+    _changeRenderTarget->setPosition(eng::Vec2{at.x + pictureSize.width * 0.5f, at.y + pictureSize.height * 0.5f});
+    _changeRenderTarget->setVisible(true);
+
+    auto* director = eng::Director::getInstance();
+    eng::Scene* scene = director->getRunningScene();
+    const float sceneScaleY = scene ? scene->getScaleY() : 1.0f;
+    if (scene) scene->setScaleY(1.0f);
+    // Cleared first: whatever the picture leaves transparent must read back as outline, also when the
+    // target held an earlier picture.
+    _changeRenderTarget->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
+    _changeRenderTarget->visitNode(_pictureSprite);
+    _changeRenderTarget->end();
+    if (scene) scene->setScaleY(sceneScaleY);
+
+    if (_renderedImage) _renderedImage->release();
+    _renderedImage = _changeRenderTarget->newImage();
+
+    bool loaded = false;
+    if (_renderedImage) {
+        const size_t bytes = static_cast<size_t>(_pictureWidth) * _pictureHeight * 4;
+        const size_t have = static_cast<size_t>(_renderedImage->getWidth()) * _renderedImage->getHeight() * 4;
+        void* pixels = have >= bytes ? std::malloc(bytes) : nullptr;
+        auto* rendered = pixels ? new (std::nothrow) VuTexture2DMutable() : nullptr;
+        if (rendered) {
+            std::memcpy(pixels, _renderedImage->getData(), bytes);
+            const eng::Size size{static_cast<float>(_pictureWidth), static_cast<float>(_pictureHeight)};
+            if (rendered->initWithData(pixels, eng::PixelFormat::RGBA8888, static_cast<unsigned>(_pictureWidth),
+                                       static_cast<unsigned>(_pictureHeight), size)) {
+                pixels = nullptr;
+                for (int x = 0; x < _pictureWidth; ++x) {
+                    for (int y = 0; y < _pictureHeight; ++y) {
+                        const eng::Vec2 pt{static_cast<float>(x), static_cast<float>(y)};
+                        const eng::Color4B c = rendered->pixelAt(pt);
+                        const bool outline =
+                            c.r < kOutlineThreshold && c.g < kOutlineThreshold && c.b < kOutlineThreshold;
+                        const eng::Color4B state = outline ? kOutline : kFree;
+                        _colourLayer[x][y] = state;
+                        _colourTexture->setPixelAt(pt, state);
+                    }
+                }
+                loaded = true;
+            }
+            rendered->release();
+        }
+        std::free(pixels);
+    }
+
+    _colourTexture->apply();
+    _changeRenderTarget->setVisible(false);
+    _pictureSprite->setVisible(false);
+    if (_overlaySprite) _overlaySprite->setVisible(false);
+    return loaded;
+}
+
+// ---- filling ---------------------------------------------------------------------------------------
+
+eng::Color4B VuSpriteFloodFill::colourAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _pictureWidth || y >= _pictureHeight) return kOutline;
+    return _colourLayer[x][y];
+}
+
+int VuSpriteFloodFill::fillWidth() const {
+    return std::min(static_cast<int>(getContentSize().width), _pictureWidth);
+}
+
+int VuSpriteFloodFill::fillHeight() const {
+    return std::min(static_cast<int>(getContentSize().height), _pictureHeight);
+}
+
+void VuSpriteFloodFill::sound_vocal() {
+    auto* audio = eng::AudioEngine::getInstance();
+    audio->stopEffect(_praiseSoundId);
+    if (!_praisePending) return;
+    _praisePending = false;
+    const char* voice = kPraiseVoices[eng::Random::next() % 5];
+    _praiseSoundId = audio->playEffect(voice, false, 1.0f, 0.0f, 1.0f);
+}
+
+void VuSpriteFloodFill::fillFromPoint(const eng::Vec2& worldPoint, eng::Color4B colour) {
+    _lastFillCount = 0;
+    sound_vocal();
+    const eng::Vec2 p = convertToNodeSpace(worldPoint);
+    if (!(p.x >= 0.0f && p.y >= 0.0f)) return;
+    const int ix = static_cast<int>(p.x);
+    const int iy = static_cast<int>(p.y);
+    if (ix >= _pictureWidth || iy >= _pictureHeight) return;
+    const eng::Color4B here = _colourLayer[ix][iy];
+    if (here.r == 0 && here.g == 0 && here.b == 0) return;
+
+    eng::AudioEngine::getInstance()->playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
+
+    if (checkStack(_rangeStack)) floodFillTexture(p, colour);
+
+    const int top = fillHeight() - 1;
+    _vuRange run;
+    while (popRange(_rangeStack, run)) {
+        for (int x = run.first; x <= run.last; ++x) {
+            if (run.row >= 1 && fillable(x, run.row - 1)) linearFillFromX(x, run.row - 1, colour);
+            if (run.row < top && fillable(x, run.row + 1)) linearFillFromX(x, run.row + 1, colour);
+        }
+    }
+    _colourTexture->apply();
+}
+
+void VuSpriteFloodFill::floodFillTexture(const eng::Vec2& layerPoint, eng::Color4B colour) {
+    if (!(layerPoint.x >= 0.0f && layerPoint.y >= 0.0f)) return;
+    const int x = static_cast<int>(layerPoint.x);
+    const int y = static_cast<int>(layerPoint.y);
+    if (x >= fillWidth() || y >= fillHeight()) return;
+    _targetColor = _colourLayer[x][y];
+    if (_targetColor.r <= kDarkest && _targetColor.g <= kDarkest && _targetColor.b <= kDarkest) return;
+    if (sameRGB(_targetColor, colour)) return;
+    prepareFill();
+    linearFillFromX(x, y, colour);
+}
+
+void VuSpriteFloodFill::prepareFill() {
+    resetStack(_rangeStack);
+    for (int x = 0; x < _pictureWidth; ++x) std::memset(_visited[x], 0, static_cast<size_t>(_pictureHeight));
+}
+
+inline void VuSpriteFloodFill::paint(int x, int y, eng::Color4B painted) {
+    _colourTexture->setPixelAt(eng::Vec2{static_cast<float>(x), static_cast<float>(y)}, painted);
+    _colourLayer[x][y] = painted;
+    _visited[x][y] = 1;
+    ++_lastFillCount;
+}
+
+void VuSpriteFloodFill::linearFillFromX(int x, int y, eng::Color4B colour) {
+    if (x < 0 || y < 0 || x >= fillWidth() || y >= fillHeight()) return;
+    const eng::Color4B painted{colour.r, colour.g, colour.b, 255};
+
+    int first = x;
+    paint(first, y, painted);
+    while (first >= 1 && fillable(first - 1, y)) {
+        --first;
+        paint(first, y, painted);
+    }
+
+    // The start is painted a second time, as the run is walked out from it in both directions.
+    int last = x;
+    paint(last, y, painted);
+    --_lastFillCount;
+    const int right = fillWidth();
+    while (last + 1 < right && fillable(last + 1, y)) {
+        ++last;
+        paint(last, y, painted);
+    }
+
+    // A run that cannot be queued is still painted; only its neighbours above and below are lost.
+    pushRange(_rangeStack, _vuRange{first, last, y});
+}

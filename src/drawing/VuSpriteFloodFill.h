@@ -1,0 +1,120 @@
+// The colouring layer of the drawing screen: one tattoo picture held as a grid of colouring state, in
+// memory and on the GPU, filled area by area when the player taps it (a colouring book's tap-to-fill).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Image.h"
+#include "engine/Layer.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+#include "engine/Types.h"
+
+class VuTexture2DMutable;
+
+// One run of pixels in one row.
+struct _vuRange {
+    int32_t first;
+    int32_t last;
+    int32_t row;
+};
+
+// Pending runs of a fill. Push advances top and then writes, so the slot at memory itself stays unused.
+// end marks one past the last slot, so a push can tell when the memory is full and grow it.
+struct _vuRangeStack {
+    _vuRange* bottom = nullptr;
+    _vuRange* top = nullptr;
+    _vuRange* memory = nullptr;
+    _vuRange* end = nullptr;
+};
+
+// Allocates zero-filled room for `bytes` bytes of runs; false when that fails (the stack is then empty
+// and has no memory).
+bool allocStack(_vuRangeStack& stack, size_t bytes);
+void freeStack(_vuRangeStack& stack);
+void resetStack(_vuRangeStack& stack);
+// True when no run is pending.
+bool checkStack(const _vuRangeStack& stack);
+// False when the run could not be kept (the memory was full and could not grow).
+bool pushRange(_vuRangeStack& stack, const _vuRange& range);
+// Takes the newest run; false when none is pending.
+bool popRange(_vuRangeStack& stack, _vuRange& range);
+size_t stackCapacity(const _vuRangeStack& stack);
+
+class VuSpriteFloodFill : public eng::Layer {
+public:
+    // The largest picture the fixed colouring arrays hold.
+    static constexpr int kLayerColumns = 770;
+    static constexpr int kLayerRows = 1250;
+    static constexpr int kVisitedRows = 770;
+    static constexpr int kVisitedColumns = 1250;
+    static constexpr int kMaxPictureWidth = kLayerColumns < kVisitedColumns ? kLayerColumns : kVisitedColumns;
+    static constexpr int kMaxPictureHeight = kLayerRows < kVisitedRows ? kLayerRows : kVisitedRows;
+
+    // Null when the layer cannot be allocated or initialised.
+    static VuSpriteFloodFill* create();
+
+    bool init() override;
+
+    // Sizes the layer for a design (from the outline sprite's content size) and creates the colour
+    // texture and its display sprite. Every pixel is outline afterwards. False, with nothing to colour,
+    // when the picture does not fit the colouring arrays or the canvas.
+    bool createTexture(eng::Sprite* outlineSprite, const std::string& outlineName, const std::string& pictureName);
+    // Renders the line art off-screen and turns it into the colouring state: dark pixels are outline, the
+    // rest is free to colour. The colour argument is unused. False when nothing could be loaded.
+    bool Change_Picture(const std::string& pictureName, const std::string& overlayName, eng::Color4B colour);
+
+    // A tap at a point in world coordinates.
+    void fillFromPoint(const eng::Vec2& worldPoint, eng::Color4B colour);
+    // Starts a fill at a point in layer coordinates.
+    void floodFillTexture(const eng::Vec2& layerPoint, eng::Color4B colour);
+    // Paints the run of row y through column x and queues it.
+    void linearFillFromX(int x, int y, eng::Color4B colour);
+    void prepareFill();
+    bool checkPixel(eng::Color4B c) const { return c.r == _targetColor.r && c.g == _targetColor.g && c.b == _targetColor.b; }
+    void sound_vocal();
+
+    // Colouring state of a picture pixel (x from the left, y from the bottom); outline for any pixel
+    // outside the picture.
+    eng::Color4B colourAt(int x, int y) const;
+    int getPictureWidth() const { return _pictureWidth; }
+    int getPictureHeight() const { return _pictureHeight; }
+    VuTexture2DMutable* getColourTexture() const { return _colourTexture; }
+    eng::Sprite* getDisplaySprite() const { return _displaySprite; }
+    // Pixels painted by the last fill (runs re-painted at their start count once).
+    size_t getLastFillCount() const { return _lastFillCount; }
+    const _vuRangeStack& getRangeStack() const { return _rangeStack; }
+
+protected:
+    VuSpriteFloodFill();
+    ~VuSpriteFloodFill() override;
+
+private:
+    static bool sameRGB(eng::Color4B a, eng::Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+    bool fillable(int x, int y) const { return !_visited[x][y] && checkPixel(_colourLayer[x][y]); }
+    void paint(int x, int y, eng::Color4B painted);
+    // Right and top limits of a fill: the layer's size, but never past the picture's arrays.
+    int fillWidth() const;
+    int fillHeight() const;
+    void releasePictureObjects();
+
+    // Declared in this order on purpose: the colouring state first, then what the loading adds.
+    uint8_t _visited[kVisitedColumns][kVisitedRows] = {};
+    eng::Color4B _targetColor{0, 0, 0, 0};
+    _vuRangeStack _rangeStack;
+    eng::Color4B _colourLayer[kLayerColumns][kLayerRows];
+    unsigned _praiseSoundId = 0;
+    bool _praisePending = false;
+    int _pictureWidth = 0;
+    int _pictureHeight = 0;
+    int32_t _changeRenderTargetCreated = 0;
+    VuTexture2DMutable* _colourTexture = nullptr;
+    eng::Image* _renderedImage = nullptr;
+    eng::Sprite* _displaySprite = nullptr;
+    eng::Sprite* _pictureSprite = nullptr;
+    eng::Sprite* _overlaySprite = nullptr;
+    eng::RenderTexture* _changeRenderTarget = nullptr;
+
+    size_t _lastFillCount = 0;
+};

@@ -1,0 +1,80 @@
+// A GPU texture that keeps its pixels in memory too, so the colouring code can read and write single
+// pixels and then push the whole picture to the GPU again with apply().
+#pragma once
+
+#include <cstdint>
+
+#include "drawing/PixelCodec.h"
+#include "engine/Texture2D.h"
+#include "engine/Types.h"
+
+class VuTexture2DMutable : public eng::Texture2D {
+public:
+    VuTexture2DMutable() = default;
+    ~VuTexture2DMutable() override;
+
+    VuTexture2DMutable(const VuTexture2DMutable&) = delete;
+    VuTexture2DMutable& operator=(const VuTexture2DMutable&) = delete;
+
+    // Uploads the buffer once and takes it over: it must come from malloc and is freed with free().
+    // On failure nothing is kept and the caller still owns the buffer.
+    bool initWithData(void* data, eng::PixelFormat format, unsigned pixelsWide, unsigned pixelsHigh,
+                      const eng::Size& contentSize);
+
+    eng::Color4B pixelAt(const eng::Vec2& pt) const {
+        const uint8_t* p = address(pt);
+        return p ? pixelcodec::read(_format, p) : eng::Color4B{0, 0, 0, 0};
+    }
+
+    // Changes the memory copy only; apply() brings it to the GPU.
+    bool setPixelAt(const eng::Vec2& pt, eng::Color4B c) {
+        uint8_t* p = address(pt);
+        if (!p) return false;
+        _dirty = true;
+        if (!pixelcodec::write(_format, p, c)) {
+            _dirty = false;
+            return false;
+        }
+        return true;
+    }
+
+    // Every pixel inside the content size, row after row from the bottom row of the buffer.
+    void fill(eng::Color4B c);
+
+    // Re-uploads the whole buffer to the texture's GL name.
+    void apply();
+
+    void* getTexData() const { return _data; }
+    // Replaces the buffer pointer only; the old buffer is not freed.
+    void setTexData(void* data) { _data = static_cast<uint8_t*>(data); }
+
+    void Reset_PixelFormat();
+
+    bool isDirty() const { return _dirty; }
+    unsigned getBytesPerPixel() const { return _bytesPerPixel; }
+    eng::PixelFormat getMutableFormat() const { return _format; }
+
+private:
+    // Address of the pixel under pt, or null when there is no buffer or pt lies outside the content size.
+    // Compared as floats against the content size, so -0.5 is outside although it truncates to 0.
+    // The limits are the content size cut to the pixel size: a content size larger than the buffer
+    // must not let a point reach past it.
+    uint8_t* address(const eng::Vec2& pt) const {
+        if (!_data) return nullptr;
+        if (!(pt.x >= 0.0f && pt.x < _limitWidth && pt.y >= 0.0f && pt.y < _limitHeight)) return nullptr;
+        const auto x = static_cast<unsigned>(pt.x);
+        const auto y = static_cast<unsigned>(pt.y);
+        return _data + (static_cast<size_t>(y) * _rowPixels + x) * _bytesPerPixel;
+    }
+
+    float _contentWidth = 0.0f;
+    float _contentHeight = 0.0f;
+    eng::PixelFormat _format = eng::PixelFormat::RGBA8888;
+    unsigned _bytesPerPixel = 0;
+    uint8_t* _data = nullptr;
+    bool _dirty = false;
+    // Row length in pixels, the texture's pixel width.
+    unsigned _rowPixels = 0;
+    float _limitWidth = 0.0f;
+    float _limitHeight = 0.0f;
+};

@@ -1,0 +1,235 @@
+// Tap-to-fill on small hand-drawn pictures: which pixels a tap colours, and the sounds it makes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "LoadedPicture.h"
+#include "drawing/VuTexture2DMutable.h"
+
+namespace drawtest {
+namespace {
+
+using Art = std::vector<std::string>;
+
+// Two rooms, the right one reaching the picture's right edge through a gap, and a corner pocket at the
+// top left that touches the big room only diagonally.
+const Art kRooms = {
+    "..#.....#...",
+    ".#......#...",
+    "#.......#...",
+    "........###.",
+    "#########...",
+};
+
+using FloodFill = LoadedPicture;
+
+TEST_F(FloodFill, FillsExactlyTheFourConnectedArea) {
+    load(kRooms);
+    tap(3, 1, kRed);
+    EXPECT_EQ(state(), (Art{
+                           "..#RRRRR#...",
+                           ".#RRRRRR#...",
+                           "#RRRRRRR#...",
+                           "RRRRRRRR###.",
+                           "#########...",
+                       }));
+    expectTextureMatchesState();
+    EXPECT_EQ(layer->getLastFillCount(), 26u);
+}
+
+TEST_F(FloodFill, DiagonalOnlyGapHoldsTheFill) {
+    load(kRooms);
+    tap(0, 0, kBlue);
+    EXPECT_EQ(state(), (Art{
+                           "BB#.....#...",
+                           "B#......#...",
+                           "#.......#...",
+                           "........###.",
+                           "#########...",
+                       }));
+}
+
+TEST_F(FloodFill, AreaAlongTheRightEdgeStopsThere) {
+    load(kRooms);
+    tap(11, 4, kGreen);
+    EXPECT_EQ(state(), (Art{
+                           "..#.....#GGG",
+                           ".#......#GGG",
+                           "#.......#GGG",
+                           "........###G",
+                           "#########GGG",
+                       }));
+    expectTextureMatchesState();
+}
+
+TEST_F(FloodFill, RecolouringChangesOnlyThePaintedAreaBesideWhiteOnes) {
+    load(kRooms);
+    tap(3, 1, kRed);
+    tap(5, 2, kBlue);
+    EXPECT_EQ(state(), (Art{
+                           "..#BBBBB#...",
+                           ".#BBBBBB#...",
+                           "#BBBBBBB#...",
+                           "BBBBBBBB###.",
+                           "#########...",
+                       }));
+    expectTextureMatchesState();
+    tap(0, 0, kGreen);
+    EXPECT_EQ(state()[0], "GG#BBBBB#...");
+}
+
+// A wide picture whose top row runs from column 0 to the canvas's last column, 767.
+TEST_F(FloodFill, RowAcrossTheWholeCanvasStopsAtColumnsZeroAnd767) {
+    Art art(3, std::string(768, '#'));
+    art[0] = std::string(768, '.');
+    art[2][767] = '.';
+    load(art);
+    tap(400, 0, kRed);
+    const Art s = state();
+    EXPECT_EQ(s[0], std::string(768, 'R'));
+    EXPECT_EQ(s[1], std::string(768, '#'));
+    EXPECT_EQ(s[2].back(), '.');
+    EXPECT_EQ(layer->getLastFillCount(), 768u);
+}
+
+TEST_F(FloodFill, TapOnOutlineChangesNothingAndMakesNoTapSound) {
+    load(kRooms);
+    tap(3, 1, kRed);
+    audio->clearCalls();
+    tap(8, 0, kBlue);
+    EXPECT_EQ(state()[0], "..#RRRRR#...");
+    EXPECT_TRUE(effectsPlayed(audio).empty());
+}
+
+TEST_F(FloodFill, TapOnAreaWithTheSameColourOnlyMakesTheTapSound) {
+    load(kRooms);
+    tap(3, 1, kRed);
+    const Art before = state();
+    audio->clearCalls();
+    // Only r, g and b are compared: another alpha is the same colour.
+    tap(6, 2, eng::Color4B{kRed.r, kRed.g, kRed.b, 17});
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(effectsPlayed(audio), std::vector<std::string>{"Color fill tap.mp3"});
+}
+
+TEST_F(FloodFill, TapOutsideThePictureDoesNothing) {
+    load(kRooms);
+    const Art before = state();
+    for (eng::Vec2 p : {eng::Vec2{-0.5f, 1.0f}, eng::Vec2{1.0f, -0.5f}, eng::Vec2{12.0f, 1.0f}, eng::Vec2{1.0f, 5.0f},
+                        eng::Vec2{500.0f, 900.0f}}) {
+        layer->fillFromPoint(layer->convertToWorldSpace(p), kRed);
+        EXPECT_EQ(state(), before);
+    }
+    EXPECT_TRUE(effectsPlayed(audio).empty());
+}
+
+// Painting with a colour too dark to tell from the outline turns the area into outline for later taps.
+TEST_F(FloodFill, DarkColoursCannotBeRefilledAndOthersCan) {
+    struct Case {
+        eng::Color4B paint;
+        bool refillable;
+        bool tapSound;
+    };
+    const Case cases[] = {
+        {{9, 9, 9, 255}, false, true},
+        {{0, 0, 0, 255}, false, false},
+        {{10, 0, 0, 255}, true, true},
+        {{0, 0, 10, 255}, true, true},
+    };
+    load(kRooms);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.paint.r) << "," << int(c.paint.g) << "," << int(c.paint.b));
+        tap(3, 1, c.paint);
+        ASSERT_EQ(layer->colourAt(3, 3), (eng::Color4B{c.paint.r, c.paint.g, c.paint.b, 255}));
+        audio->clearCalls();
+        tap(3, 1, kGreen);
+        EXPECT_EQ(layer->colourAt(3, 3) == (eng::Color4B{kGreen.r, kGreen.g, kGreen.b, 255}), c.refillable);
+        EXPECT_EQ(!effectsPlayed(audio).empty(), c.tapSound);
+        // Back to a colour the next case can paint over.
+        if (!c.refillable) {
+            layer->removeFromParent();
+            layer = nullptr;
+            load(kRooms);
+        }
+    }
+}
+
+TEST_F(FloodFill, FillWorksThroughAMovedAndScaledLayer) {
+    load(kRooms);
+    layer->setAnchorPoint(eng::Vec2{0.0f, 0.0f});
+    layer->setPosition(eng::Vec2{100.0f, 50.0f});
+    layer->setScale(3.0f);
+    tap(0, 0, kBlue);
+    EXPECT_EQ(state()[0], "BB#.....#...");
+    EXPECT_EQ(state()[2], "#.......#...");
+}
+
+TEST_F(FloodFill, FillUploadsTheColoursToTheGPU) {
+    load(kRooms);
+    tap(0, 0, kBlue);
+    EXPECT_FALSE(layer->getColourTexture()->isDirty());
+}
+
+// A serpentine corridor one pixel wide: every run is a single pixel, so the fill keeps many runs pending.
+TEST_F(FloodFill, LongNarrowCorridorIsFilledCompletely) {
+    Art art;
+    const int width = 61;
+    for (int r = 0; r < 41; ++r) {
+        std::string row(width, '#');
+        if (r % 2 == 0) {
+            row = std::string(width, '.');
+        } else {
+            row[(r / 2) % 2 == 0 ? width - 1 : 0] = '.';
+        }
+        art.push_back(row);
+    }
+    load(art);
+    tap(0, 0, kRed);
+    size_t free = 0;
+    for (const std::string& row : art) free += static_cast<size_t>(std::count(row.begin(), row.end(), '.'));
+    EXPECT_EQ(layer->getLastFillCount(), free);
+    for (const std::string& row : state()) EXPECT_EQ(row.find('.'), std::string::npos) << row;
+}
+
+// ---- sounds -------------------------------------------------------------------------------------------
+
+const std::vector<std::string> kPraise = {"well done.mp3", "YOU ARE BRILLIENT .mp3", "OOO HOO I FOUND IT.mp3",
+                                          "AHAPPY .mp3", "EXCELLENT WORK .mp3"};
+
+bool isPraise(const std::string& file) { return std::find(kPraise.begin(), kPraise.end(), file) != kPraise.end(); }
+
+TEST_F(FloodFill, FirstTapPraisesOnceAndTheSecondCutsThePraiseOff) {
+    load(kRooms);
+    tap(3, 1, kRed);
+    const auto plays = audio->getCalls(eng::RecordingAudioBackend::Op::PlayEffect);
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_TRUE(isPraise(plays[0].file)) << plays[0].file;
+    EXPECT_EQ(plays[1].file, "Color fill tap.mp3");
+    for (const auto& p : plays) {
+        EXPECT_FALSE(p.loop);
+        EXPECT_EQ(p.pitch, 1.0f);
+        EXPECT_EQ(p.pan, 0.0f);
+        EXPECT_EQ(p.gain, 1.0f);
+    }
+    const unsigned praiseId = plays[0].id;
+
+    audio->clearCalls();
+    tap(0, 0, kBlue);
+    const auto stops = audio->getCalls(eng::RecordingAudioBackend::Op::StopEffect);
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(stops[0].id, praiseId);
+    EXPECT_EQ(effectsPlayed(audio), std::vector<std::string>{"Color fill tap.mp3"});
+}
+
+TEST_F(FloodFill, FirstTapPraisesEvenOnAnOutline) {
+    load(kRooms);
+    tap(8, 0, kRed);
+    const auto played = effectsPlayed(audio);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_TRUE(isPraise(played[0]));
+}
+
+}  // namespace
+}  // namespace drawtest

@@ -1,0 +1,82 @@
+#include "LoadedPicture.h"
+
+#include "drawing/VuTexture2DMutable.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+
+namespace drawtest {
+
+char paintLetter(eng::Color4B c) {
+    if (c == eng::Color4B{0, 0, 0, 0}) return '#';
+    if (c == eng::Color4B{255, 255, 255, 0}) return '.';
+    struct Named {
+        eng::Color4B colour;
+        char letter;
+    };
+    const Named named[] = {{{kRed.r, kRed.g, kRed.b, 255}, 'R'},
+                           {{kBlue.r, kBlue.g, kBlue.b, 255}, 'B'},
+                           {{kGreen.r, kGreen.g, kGreen.b, 255}, 'G'},
+                           {{9, 9, 9, 255}, 'n'},
+                           {{10, 0, 0, 255}, 'r'},
+                           {{0, 0, 0, 255}, 'k'}};
+    for (const Named& n : named)
+        if (n.colour == c) return n.letter;
+    return '?';
+}
+
+void LoadedPicture::SetUp() {
+    ASSERT_TRUE(ensureGL());
+    scene = freshScene();
+    audio = recordAudio();
+    name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png";
+}
+
+void LoadedPicture::TearDown() {
+    if (layer) layer->removeFromParent();
+    layer = nullptr;
+    stepFrames(1);
+}
+
+void LoadedPicture::load(const std::vector<std::string>& art) {
+    writeArt(name, art);
+    layer = VuSpriteFloodFill::create();
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer);
+    eng::Sprite* outline = eng::Sprite::create(name);
+    ASSERT_NE(outline, nullptr);
+    ASSERT_TRUE(layer->createTexture(outline, name, name));
+    ASSERT_TRUE(layer->Change_Picture(name, "", eng::Color4B{0, 0, 0, 255}));
+    ASSERT_EQ(layer->getPictureWidth(), static_cast<int>(art[0].size()));
+    ASSERT_EQ(layer->getPictureHeight(), static_cast<int>(art.size()));
+    audio->clearCalls();
+}
+
+void LoadedPicture::tap(int x, int rowFromTop, eng::Color4B colour) {
+    const int y = layer->getPictureHeight() - 1 - rowFromTop;
+    const eng::Vec2 inLayer{x + 0.5f, y + 0.5f};
+    layer->fillFromPoint(layer->convertToWorldSpace(inLayer), colour);
+}
+
+std::vector<std::string> LoadedPicture::state() const {
+    std::vector<std::string> rows;
+    const int w = layer->getPictureWidth();
+    const int h = layer->getPictureHeight();
+    for (int y = h - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) row += paintLetter(layer->colourAt(x, y));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void LoadedPicture::expectTextureMatchesState() const {
+    VuTexture2DMutable* texture = layer->getColourTexture();
+    ASSERT_NE(texture, nullptr);
+    int mismatches = 0;
+    for (int y = 0; y < layer->getPictureHeight(); ++y)
+        for (int x = 0; x < layer->getPictureWidth(); ++x)
+            if (texture->pixelAt(eng::Vec2{float(x), float(y)}) != layer->colourAt(x, y)) ++mismatches;
+    EXPECT_EQ(mismatches, 0);
+}
+
+}  // namespace drawtest

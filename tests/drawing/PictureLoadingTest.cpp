@@ -1,0 +1,190 @@
+// Loading line art into the colouring layer: sizes, the outline threshold and the state before and after.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include <string>
+#include <vector>
+
+#include "LoadedPicture.h"
+#include "drawing/VuTexture2DMutable.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+
+namespace drawtest {
+namespace {
+
+using Art = std::vector<std::string>;
+using PictureLoading = LoadedPicture;
+
+// Reads the GPU copy of a texture back through a framebuffer, rows as stored.
+std::vector<uint8_t> gpuPixels(eng::Texture2D* texture) {
+    const int w = texture->getPixelsWide();
+    const int h = texture->getPixelsHigh();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(), 0);
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    } else {
+        pixels.clear();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+    return pixels;
+}
+
+// The picture reads back upright: top row of the art at the top of the layer, the file's extra right
+// column and bottom row dropped.
+TEST_F(PictureLoading, DarkPixelsBecomeOutlineAndTheRestIsFree) {
+    load({
+        "#n.g",
+        "r. #",
+        "..##",
+    });
+    EXPECT_EQ(state(), (Art{
+                           "##..",
+                           "..##",
+                           "..##",
+                       }));
+}
+
+TEST_F(PictureLoading, ThresholdIsBelowTenOnEveryChannel) {
+    struct Case {
+        eng::Color4B pixel;
+        bool outline;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 255}, true},      {{9, 9, 9, 255}, true},      {{10, 0, 0, 255}, false},
+        {{0, 10, 0, 255}, false},    {{0, 0, 10, 255}, false},    {{128, 128, 128, 255}, false},
+        {{255, 255, 255, 0}, true},  {{200, 30, 30, 255}, false},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    // One pixel per case on the top row; the file has a spare bottom row and right column.
+    std::vector<eng::Color4B> pixels(static_cast<size_t>(n + 1) * 2, eng::Color4B{255, 255, 255, 255});
+    for (int i = 0; i < n; ++i) pixels[i] = cases[i].pixel;
+    writePng(name, n + 1, 2, pixels);
+    layer = VuSpriteFloodFill::create();
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer);
+    ASSERT_TRUE(layer->createTexture(eng::Sprite::create(name), name, name));
+    ASSERT_TRUE(layer->Change_Picture(name, "", eng::Color4B{0, 0, 0, 255}));
+    ASSERT_EQ(layer->getPictureWidth(), n);
+    ASSERT_EQ(layer->getPictureHeight(), 1);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const eng::Color4B expected = cases[i].outline ? eng::Color4B{0, 0, 0, 0} : eng::Color4B{255, 255, 255, 0};
+        EXPECT_EQ(layer->colourAt(i, 0), expected);
+    }
+}
+
+TEST_F(PictureLoading, ColourTextureIsFullyTransparentAfterLoading) {
+    load({
+        "#..#",
+        ".##.",
+        "#..#",
+    });
+    VuTexture2DMutable* texture = layer->getColourTexture();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(texture->pixelAt(eng::Vec2{float(x), float(y)}).a, 0);
+    const std::vector<uint8_t> gpu = gpuPixels(texture);
+    ASSERT_EQ(gpu.size(), 4u * 3u * 4u);
+    for (size_t i = 3; i < gpu.size(); i += 4) EXPECT_EQ(gpu[i], 0) << "alpha of pixel " << i / 4;
+    expectTextureMatchesState();
+}
+
+TEST_F(PictureLoading, EverythingIsOutlineUntilThePictureIsRendered) {
+    writeArt(name, {"....", "....", "...."});
+    layer = VuSpriteFloodFill::create();
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer);
+    ASSERT_TRUE(layer->createTexture(eng::Sprite::create(name), name, name));
+    EXPECT_EQ(state(), (Art{"####", "####", "####"}));
+    expectTextureMatchesState();
+    audio->clearCalls();
+    layer->fillFromPoint(layer->convertToWorldSpace(eng::Vec2{1.5f, 1.5f}), kRed);
+    EXPECT_EQ(state(), (Art{"####", "####", "####"}));
+    for (const std::string& f : effectsPlayed(audio)) EXPECT_NE(f, "Color fill tap.mp3");
+
+    ASSERT_TRUE(layer->Change_Picture(name, "", eng::Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(state(), (Art{"....", "....", "...."}));
+}
+
+// The overlay is drawn over the picture before the threshold, centred on it.
+TEST_F(PictureLoading, OverlayLinesAreOutlineToo) {
+    writeArt(name, {".....", ".....", "....."});
+    const std::string overlay = "overlay-" + name;
+    // 3 x 1 black bar (plus the spare row and column) centred on the 6 x 4 picture image.
+    writePng(overlay, 3, 1, {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}});
+    layer = VuSpriteFloodFill::create();
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer);
+    ASSERT_TRUE(layer->createTexture(eng::Sprite::create(name), name, name));
+    ASSERT_TRUE(layer->Change_Picture(name, overlay, eng::Color4B{0, 0, 0, 255}));
+    int outline = 0;
+    for (const std::string& row : state())
+        for (char c : row) outline += c == '#';
+    EXPECT_EQ(outline, 3);
+}
+
+TEST_F(PictureLoading, MissingLineArtLeavesEverythingOutline) {
+    writeArt(name, {"...", "..."});
+    layer = VuSpriteFloodFill::create();
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer);
+    ASSERT_TRUE(layer->createTexture(eng::Sprite::create(name), name, name));
+    EXPECT_FALSE(layer->Change_Picture("no such picture.png", "", eng::Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(state(), (Art{"###", "###"}));
+}
+
+// The colouring arrays hold at most 770 columns and 770 rows, and the picture's rows are laid into the
+// window-sized canvas: a larger picture is refused instead of written out of bounds.
+TEST_F(PictureLoading, PicturesBeyondTheArraysAreRefused) {
+    struct Case {
+        int outlineWide, outlineHigh;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {771, 771, true}, {772, 10, false}, {10, 772, false}, {1, 10, false}, {2, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.outlineWide << " x " << c.outlineHigh);
+        auto* texture = new eng::Texture2D();
+        ASSERT_TRUE(texture->initWithData(nullptr, 0, eng::PixelFormat::RGBA8888, c.outlineWide, c.outlineHigh,
+                                          eng::Size{float(c.outlineWide), float(c.outlineHigh)}));
+        eng::Sprite* outline = eng::Sprite::createWithTexture(texture);
+        texture->release();
+        auto* fill = VuSpriteFloodFill::create();
+        ASSERT_NE(fill, nullptr);
+        scene->addChild(fill);
+        EXPECT_EQ(fill->createTexture(outline, "", ""), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(fill->getPictureWidth(), c.outlineWide - 1);
+            EXPECT_EQ(fill->getPictureHeight(), c.outlineHigh - 1);
+        } else {
+            EXPECT_EQ(fill->getColourTexture(), nullptr);
+            fill->fillFromPoint(eng::Vec2{0.5f, 0.5f}, kRed);
+            fill->fillFromPoint(eng::Vec2{770.5f, 5.5f}, kRed);
+        }
+        fill->removeFromParent();
+    }
+}
+
+// A second load into the same layer reuses its render target and forgets the first picture.
+TEST_F(PictureLoading, SecondPictureReplacesTheFirst) {
+    load({"#...", "#...", "####"});
+    tap(2, 0, kRed);
+    const std::string second = "second-" + name;
+    writeArt(second, {"....", "##..", "...."});
+    ASSERT_TRUE(layer->createTexture(eng::Sprite::create(second), second, second));
+    ASSERT_TRUE(layer->Change_Picture(second, "", eng::Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(state(), (Art{"....", "##..", "...."}));
+}
+
+}  // namespace
+}  // namespace drawtest
