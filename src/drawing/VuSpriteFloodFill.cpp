@@ -45,6 +45,13 @@ void placeStretched(eng::Sprite* sprite) {
 
 } // namespace
 
+const uint32_t VuSpriteFloodFill::kRGBMask = [] {
+    const eng::Color4B rgb{255, 255, 255, 0};
+    uint32_t bits;
+    std::memcpy(&bits, &rgb, sizeof bits);
+    return bits;
+}();
+
 // ---- range stack ---------------------------------------------------------------------------------
 
 bool allocStack(_vuRangeStack& stack, size_t bytes) {
@@ -249,32 +256,19 @@ bool VuSpriteFloodFill::Change_Picture(const std::string& pictureName, const std
     _renderedImage = _changeRenderTarget->newImage();
 
     bool loaded = false;
-    if (_renderedImage) {
-        const size_t bytes = static_cast<size_t>(_pictureWidth) * _pictureHeight * 4;
-        const size_t have = static_cast<size_t>(_renderedImage->getWidth()) * _renderedImage->getHeight() * 4;
-        void* pixels = have >= bytes ? std::malloc(bytes) : nullptr;
-        auto* rendered = pixels ? new (std::nothrow) VuTexture2DMutable() : nullptr;
-        if (rendered) {
-            std::memcpy(pixels, _renderedImage->getData(), bytes);
-            const eng::Size size{static_cast<float>(_pictureWidth), static_cast<float>(_pictureHeight)};
-            if (rendered->initWithData(pixels, eng::PixelFormat::RGBA8888, static_cast<unsigned>(_pictureWidth),
-                                       static_cast<unsigned>(_pictureHeight), size)) {
-                pixels = nullptr;
-                for (int x = 0; x < _pictureWidth; ++x) {
-                    for (int y = 0; y < _pictureHeight; ++y) {
-                        const eng::Vec2 pt{static_cast<float>(x), static_cast<float>(y)};
-                        const eng::Color4B c = rendered->pixelAt(pt);
-                        const bool outline =
-                            c.r < kOutlineThreshold && c.g < kOutlineThreshold && c.b < kOutlineThreshold;
-                        const eng::Color4B state = outline ? kOutline : kFree;
-                        _colourLayer[x][y] = state;
-                        _colourTexture->setPixelAt(pt, state);
-                    }
-                }
-                loaded = true;
-            }
-            rendered->release();
+    const size_t bytes = static_cast<size_t>(_pictureWidth) * _pictureHeight * 4;
+    if (_renderedImage && _renderedImage->getDataLen() >= bytes) {
+        // The temporary texture takes the rendered pixels over and frees them with itself.
+        void* pixels = _renderedImage->takeData();
+        auto* rendered = new (std::nothrow) VuTexture2DMutable();
+        const eng::Size size{static_cast<float>(_pictureWidth), static_cast<float>(_pictureHeight)};
+        if (rendered && rendered->initWithData(pixels, eng::PixelFormat::RGBA8888, static_cast<unsigned>(_pictureWidth),
+                                               static_cast<unsigned>(_pictureHeight), size)) {
+            pixels = nullptr;
+            thresholdInto(*rendered);
+            loaded = true;
         }
+        if (rendered) rendered->release();
         std::free(pixels);
     }
 
@@ -283,6 +277,19 @@ bool VuSpriteFloodFill::Change_Picture(const std::string& pictureName, const std
     _pictureSprite->setVisible(false);
     if (_overlaySprite) _overlaySprite->setVisible(false);
     return loaded;
+}
+
+void VuSpriteFloodFill::thresholdInto(const VuTexture2DMutable& rendered) {
+    for (int x = 0; x < _pictureWidth; ++x) {
+        for (int y = 0; y < _pictureHeight; ++y) {
+            const eng::Vec2 pt{static_cast<float>(x), static_cast<float>(y)};
+            const eng::Color4B c = rendered.pixelAt(pt);
+            const bool outline = c.r < kOutlineThreshold && c.g < kOutlineThreshold && c.b < kOutlineThreshold;
+            const eng::Color4B state = outline ? kOutline : kFree;
+            _colourLayer[x][y] = state;
+            _colourTexture->setPixelAt(pt, state);
+        }
+    }
 }
 
 // ---- filling ---------------------------------------------------------------------------------------
@@ -341,8 +348,9 @@ void VuSpriteFloodFill::floodFillTexture(const eng::Vec2& layerPoint, eng::Color
     const int y = static_cast<int>(layerPoint.y);
     if (x >= fillWidth() || y >= fillHeight()) return;
     _targetColor = _colourLayer[x][y];
+    _targetBits = rgbBits(_targetColor);
     if (_targetColor.r <= kDarkest && _targetColor.g <= kDarkest && _targetColor.b <= kDarkest) return;
-    if (sameRGB(_targetColor, colour)) return;
+    if (rgbBits(_targetColor) == rgbBits(colour)) return;
     prepareFill();
     linearFillFromX(x, y, colour);
 }
@@ -353,7 +361,7 @@ void VuSpriteFloodFill::prepareFill() {
 }
 
 inline void VuSpriteFloodFill::paint(int x, int y, eng::Color4B painted) {
-    _colourTexture->setPixelAt(eng::Vec2{static_cast<float>(x), static_cast<float>(y)}, painted);
+    _colourTexture->setPixelAtXY(x, y, painted);
     _colourLayer[x][y] = painted;
     _visited[x][y] = 1;
     ++_lastFillCount;

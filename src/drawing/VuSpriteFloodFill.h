@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/Image.h"
@@ -72,7 +73,8 @@ public:
     // Paints the run of row y through column x and queues it.
     void linearFillFromX(int x, int y, eng::Color4B colour);
     void prepareFill();
-    bool checkPixel(eng::Color4B c) const { return c.r == _targetColor.r && c.g == _targetColor.g && c.b == _targetColor.b; }
+    // The match test of the fill: r, g and b equal the target's; alpha is ignored.
+    bool checkPixel(eng::Color4B c) const { return (rgbBits(c) ^ _targetBits) == 0; }
     void sound_vocal();
 
     // Colouring state of a picture pixel (x from the left, y from the bottom); outline for any pixel
@@ -91,17 +93,28 @@ protected:
     ~VuSpriteFloodFill() override;
 
 private:
-    static bool sameRGB(eng::Color4B a, eng::Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-    bool fillable(int x, int y) const { return !_visited[x][y] && checkPixel(_colourLayer[x][y]); }
+    // The colour's r, g and b as one word, so a match is a single compare.
+    static uint32_t rgbBits(eng::Color4B c) {
+        uint32_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        return bits & kRGBMask;
+    }
+    static const uint32_t kRGBMask;
+    // A painted pixel never matches the target (a fill never paints the target's own colour), so the
+    // colour is compared first and the visited flag read only for pixels about to be painted.
+    bool fillable(int x, int y) const { return checkPixel(_colourLayer[x][y]) && !_visited[x][y]; }
     void paint(int x, int y, eng::Color4B painted);
     // Right and top limits of a fill: the layer's size, but never past the picture's arrays.
     int fillWidth() const;
     int fillHeight() const;
     void releasePictureObjects();
+    // Turns the rendered line art into the colouring state: dark is outline, the rest is free.
+    void thresholdInto(const VuTexture2DMutable& rendered);
 
     // Declared in this order on purpose: the colouring state first, then what the loading adds.
     uint8_t _visited[kVisitedColumns][kVisitedRows] = {};
     eng::Color4B _targetColor{0, 0, 0, 0};
+    uint32_t _targetBits = 0;
     _vuRangeStack _rangeStack;
     eng::Color4B _colourLayer[kLayerColumns][kLayerRows];
     unsigned _praiseSoundId = 0;

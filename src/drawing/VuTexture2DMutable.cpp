@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -45,6 +46,8 @@ bool VuTexture2DMutable::initWithData(void* data, eng::PixelFormat format, unsig
     _rowPixels = pixelsWide;
     _limitWidth = std::min(_contentWidth, static_cast<float>(pixelsWide));
     _limitHeight = std::min(_contentHeight, static_cast<float>(pixelsHigh));
+    _limitColumns = _limitWidth > 0.0f ? static_cast<int>(std::ceil(_limitWidth)) : 0;
+    _limitRows = _limitHeight > 0.0f ? static_cast<int>(std::ceil(_limitHeight)) : 0;
     return true;
 }
 

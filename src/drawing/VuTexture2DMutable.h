@@ -38,6 +38,26 @@ public:
         return true;
     }
 
+    // setPixelAt for whole-pixel coordinates, for loops that walk many pixels: the same checks and
+    // conversions without going through floats.
+    bool setPixelAtXY(int x, int y, eng::Color4B c) {
+        if (!_data || x < 0 || y < 0 || x >= _limitColumns || y >= _limitRows) return false;
+        uint8_t* p = _data + (static_cast<size_t>(y) * _rowPixels + static_cast<unsigned>(x)) * _bytesPerPixel;
+        _dirty = true;
+        if (_format == eng::PixelFormat::RGBA8888) {
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+            return true;
+        }
+        if (!pixelcodec::write(_format, p, c)) {
+            _dirty = false;
+            return false;
+        }
+        return true;
+    }
+
     // Every pixel inside the content size, row after row from the bottom row of the buffer.
     void fill(eng::Color4B c);
 
@@ -77,4 +97,7 @@ private:
     unsigned _rowPixels = 0;
     float _limitWidth = 0.0f;
     float _limitHeight = 0.0f;
+    // The same limits for whole pixels: x < _limitColumns exactly when x < _limitWidth.
+    int _limitColumns = 0;
+    int _limitRows = 0;
 };
