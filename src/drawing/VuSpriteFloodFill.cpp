@@ -71,36 +71,17 @@ void freeStack(_vuRangeStack& stack) {
     stack = _vuRangeStack{};
 }
 
-void resetStack(_vuRangeStack& stack) { stack.bottom = stack.top = stack.memory; }
-
-bool checkStack(const _vuRangeStack& stack) { return stack.top == stack.bottom; }
-
-size_t stackCapacity(const _vuRangeStack& stack) {
-    return stack.memory ? static_cast<size_t>(stack.end - stack.memory) - 1 : 0;
-}
-
-bool pushRange(_vuRangeStack& stack, const _vuRange& range) {
-    if (!stack.memory || stack.top + 1 >= stack.end) {
-        // Full: double the memory. A fill rarely gets here; the first allocation is sized for the picture.
-        const size_t slots = stack.memory ? static_cast<size_t>(stack.end - stack.memory) * 2 : 64;
-        const ptrdiff_t topIndex = stack.top - stack.memory;
-        const ptrdiff_t bottomIndex = stack.bottom - stack.memory;
-        auto* grown = static_cast<_vuRange*>(std::realloc(stack.memory, slots * sizeof(_vuRange)));
-        if (!grown) return false;
-        stack.memory = grown;
-        stack.top = grown + topIndex;
-        stack.bottom = grown + bottomIndex;
-        stack.end = grown + slots;
-    }
-    ++stack.top;
-    *stack.top = range;
-    return true;
-}
-
-bool popRange(_vuRangeStack& stack, _vuRange& range) {
-    if (checkStack(stack)) return false;
-    range = *stack.top;
-    --stack.top;
+bool growStack(_vuRangeStack& stack) {
+    // A fill rarely gets here: the first allocation is sized for the picture.
+    const size_t slots = stack.memory ? static_cast<size_t>(stack.end - stack.memory) * 2 : 64;
+    const ptrdiff_t topIndex = stack.top - stack.memory;
+    const ptrdiff_t bottomIndex = stack.bottom - stack.memory;
+    auto* grown = static_cast<_vuRange*>(std::realloc(stack.memory, slots * sizeof(_vuRange)));
+    if (!grown) return false;
+    stack.memory = grown;
+    stack.top = grown + topIndex;
+    stack.bottom = grown + bottomIndex;
+    stack.end = grown + slots;
     return true;
 }
 
@@ -360,34 +341,32 @@ void VuSpriteFloodFill::prepareFill() {
     for (int x = 0; x < _pictureWidth; ++x) std::memset(_visited[x], 0, static_cast<size_t>(_pictureHeight));
 }
 
-inline void VuSpriteFloodFill::paint(int x, int y, eng::Color4B painted) {
-    _colourTexture->setPixelAtXY(x, y, painted);
-    _colourLayer[x][y] = painted;
-    _visited[x][y] = 1;
-    ++_lastFillCount;
-}
-
 void VuSpriteFloodFill::linearFillFromX(int x, int y, eng::Color4B colour) {
-    if (x < 0 || y < 0 || x >= fillWidth() || y >= fillHeight()) return;
+    const int right = fillWidth();
+    if (x < 0 || y < 0 || x >= right || y >= fillHeight()) return;
     const eng::Color4B painted{colour.r, colour.g, colour.b, 255};
 
+    // Everything the loops touch is held locally: the byte-sized writes below could otherwise alias
+    // any member and force it to be read again for every pixel.
+    const VuTexture2DMutable::RowWriter texture = _colourTexture->rowWriter(y);
+    const uint32_t target = _targetBits;
+
     int first = x;
-    paint(first, y, painted);
-    while (first >= 1 && fillable(first - 1, y)) {
+    paintPixel(texture, first, y, painted);
+    while (first >= 1 && fillableInRow(first - 1, y, target)) {
         --first;
-        paint(first, y, painted);
+        paintPixel(texture, first, y, painted);
     }
 
     // The start is painted a second time, as the run is walked out from it in both directions.
     int last = x;
-    paint(last, y, painted);
-    --_lastFillCount;
-    const int right = fillWidth();
-    while (last + 1 < right && fillable(last + 1, y)) {
+    paintPixel(texture, last, y, painted);
+    while (last + 1 < right && fillableInRow(last + 1, y, target)) {
         ++last;
-        paint(last, y, painted);
+        paintPixel(texture, last, y, painted);
     }
 
+    _lastFillCount += static_cast<size_t>(last - first + 1);
     // A run that cannot be queued is still painted; only its neighbours above and below are lost.
     pushRange(_rangeStack, _vuRange{first, last, y});
 }

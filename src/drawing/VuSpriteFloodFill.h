@@ -6,13 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "drawing/VuTexture2DMutable.h"
 #include "engine/Image.h"
 #include "engine/Layer.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "engine/Types.h"
-
-class VuTexture2DMutable;
 
 // One run of pixels in one row.
 struct _vuRange {
@@ -34,14 +33,30 @@ struct _vuRangeStack {
 // and has no memory).
 bool allocStack(_vuRangeStack& stack, size_t bytes);
 void freeStack(_vuRangeStack& stack);
-void resetStack(_vuRangeStack& stack);
+// Doubles the memory, keeping the pending runs; false when that fails.
+bool growStack(_vuRangeStack& stack);
+
+// The stack operations run once per run of every fill, so they are inline.
+inline void resetStack(_vuRangeStack& stack) { stack.bottom = stack.top = stack.memory; }
 // True when no run is pending.
-bool checkStack(const _vuRangeStack& stack);
+inline bool checkStack(const _vuRangeStack& stack) { return stack.top == stack.bottom; }
+inline size_t stackCapacity(const _vuRangeStack& stack) {
+    return stack.memory ? static_cast<size_t>(stack.end - stack.memory) - 1 : 0;
+}
 // False when the run could not be kept (the memory was full and could not grow).
-bool pushRange(_vuRangeStack& stack, const _vuRange& range);
+inline bool pushRange(_vuRangeStack& stack, const _vuRange& range) {
+    if ((!stack.memory || stack.top + 1 >= stack.end) && !growStack(stack)) return false;
+    ++stack.top;
+    *stack.top = range;
+    return true;
+}
 // Takes the newest run; false when none is pending.
-bool popRange(_vuRangeStack& stack, _vuRange& range);
-size_t stackCapacity(const _vuRangeStack& stack);
+inline bool popRange(_vuRangeStack& stack, _vuRange& range) {
+    if (checkStack(stack)) return false;
+    range = *stack.top;
+    --stack.top;
+    return true;
+}
 
 class VuSpriteFloodFill : public eng::Layer {
 public:
@@ -103,7 +118,17 @@ private:
     // A painted pixel never matches the target (a fill never paints the target's own colour), so the
     // colour is compared first and the visited flag read only for pixels about to be painted.
     bool fillable(int x, int y) const { return checkPixel(_colourLayer[x][y]) && !_visited[x][y]; }
-    void paint(int x, int y, eng::Color4B painted);
+    // The same with the target passed in, for the run loops that keep it in a register.
+    [[gnu::always_inline]] bool fillableInRow(int x, int y, uint32_t target) const {
+        return rgbBits(_colourLayer[x][y]) == target && !_visited[x][y];
+    }
+    // Painting a pixel: the colour texture, the colour layer and the visited flag, always together.
+    [[gnu::always_inline]] void paintPixel(const VuTexture2DMutable::RowWriter& texture, int x, int y,
+                                           eng::Color4B painted) {
+        texture.set(x, painted);
+        _colourLayer[x][y] = painted;
+        _visited[x][y] = 1;
+    }
     // Right and top limits of a fill: the layer's size, but never past the picture's arrays.
     int fillWidth() const;
     int fillHeight() const;

@@ -26,14 +26,19 @@ bool glUploadFor(eng::PixelFormat format, GlUpload& out) {
 
 } // namespace
 
+bool VuTexture2DMutable::RowWriter::setOther(uint8_t* p, eng::Color4B c) const {
+    if (pixelcodec::write(_format, p, c)) return true;
+    *_dirty = false;
+    return false;
+}
+
 VuTexture2DMutable::~VuTexture2DMutable() { std::free(_data); }
 
 bool VuTexture2DMutable::initWithData(void* data, eng::PixelFormat format, unsigned pixelsWide,
                                       unsigned pixelsHigh, const eng::Size& contentSize) {
     const unsigned bpp = pixelcodec::mutableBytesPerPixel(format);
-    // The base wants a byte count; for a format we cannot size, give it the tightest guess (one byte
-    // per pixel is what the smallest GL format needs) and let it judge.
-    const size_t bytes = static_cast<size_t>(pixelsWide) * pixelsHigh * (bpp ? bpp : 1);
+    // The buffer comes without its length: it is taken to hold every pixel in the engine's own sizing.
+    const size_t bytes = static_cast<size_t>(pixelsWide) * pixelsHigh * static_cast<size_t>(eng::bytesPerPixel(format));
     if (!eng::Texture2D::initWithData(data, bytes, format, static_cast<int>(pixelsWide),
                                       static_cast<int>(pixelsHigh), contentSize))
         return false;

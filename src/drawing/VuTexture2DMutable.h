@@ -38,25 +38,48 @@ public:
         return true;
     }
 
-    // setPixelAt for whole-pixel coordinates, for loops that walk many pixels: the same checks and
-    // conversions without going through floats.
-    bool setPixelAtXY(int x, int y, eng::Color4B c) {
-        if (!_data || x < 0 || y < 0 || x >= _limitColumns || y >= _limitRows) return false;
-        uint8_t* p = _data + (static_cast<size_t>(y) * _rowPixels + static_cast<unsigned>(x)) * _bytesPerPixel;
-        _dirty = true;
-        if (_format == eng::PixelFormat::RGBA8888) {
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-            return true;
+    // setPixelAt for one row of whole pixels, for loops that walk a run: the same checks and conversions
+    // without going through floats, and with the row's address worked out once.
+    class RowWriter {
+    public:
+        bool set(int x, eng::Color4B c) const {
+            if (!_row || x < 0 || x >= _columns) return false;
+            uint8_t* p = _row + static_cast<size_t>(x) * _bytesPerPixel;
+            *_dirty = true;
+            if (_format == eng::PixelFormat::RGBA8888) {
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+                p[3] = c.a;
+                return true;
+            }
+            return setOther(p, c);
         }
-        if (!pixelcodec::write(_format, p, c)) {
-            _dirty = false;
-            return false;
+
+    private:
+        friend class VuTexture2DMutable;
+        // The formats other than RGBA8888, kept out of line so the common path stays small enough to inline.
+        bool setOther(uint8_t* p, eng::Color4B c) const;
+        uint8_t* _row = nullptr;  // null when the row lies outside or there is no buffer
+        int _columns = 0;
+        unsigned _bytesPerPixel = 0;
+        eng::PixelFormat _format = eng::PixelFormat::RGBA8888;
+        bool* _dirty = nullptr;
+    };
+
+    RowWriter rowWriter(int y) {
+        RowWriter w;
+        w._dirty = &_dirty;
+        w._format = _format;
+        w._bytesPerPixel = _bytesPerPixel;
+        if (_data && y >= 0 && y < _limitRows) {
+            w._row = _data + static_cast<size_t>(y) * _rowPixels * _bytesPerPixel;
+            w._columns = _limitColumns;
         }
-        return true;
+        return w;
     }
+
+    bool setPixelAtXY(int x, int y, eng::Color4B c) { return rowWriter(y).set(x, c); }
 
     // Every pixel inside the content size, row after row from the bottom row of the buffer.
     void fill(eng::Color4B c);

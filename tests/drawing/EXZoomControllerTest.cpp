@@ -21,6 +21,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(ensureGL());
         scene = freshScene();
+        // Fingers left down by an earlier case would make these ids unknown to new touches.
+        eng::Director::getInstance()->getEventDispatcher()->cancelAllTouches();
         node = eng::Node::create();
         node->setContentSize(eng::Size{768.0f, 900.0f});
         node->setAnchorPoint(Vec2{0.0f, 0.0f});

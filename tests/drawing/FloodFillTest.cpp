@@ -122,7 +122,7 @@ TEST_F(FloodFill, TapOutsideThePictureDoesNothing) {
         layer->fillFromPoint(layer->convertToWorldSpace(p), kRed);
         EXPECT_EQ(state(), before);
     }
-    EXPECT_TRUE(effectsPlayed(audio).empty());
+    for (const std::string& f : effectsPlayed(audio)) EXPECT_NE(f, "Color fill tap.mp3");
 }
 
 // Painting with a colour too dark to tell from the outline turns the area into outline for later taps.

@@ -58,7 +58,7 @@ TEST(PixelCodec, SixteenBitLayoutsAreLittleEndianWithRedOnTop) {
         {PixelFormat::RGB5A1, {0, 0xF8, 0, 0}, 0xC0, 0x07},
     };
     for (const Layout& l : layouts) {
-        uint8_t pixel[2] = {0xAA, 0xAA};
+        uint8_t pixel[4] = {0xAA, 0xAA, 0xAA, 0xAA};
         ASSERT_TRUE(pixelcodec::write(l.format, pixel, l.colour));
         EXPECT_EQ(pixel[0], l.low);
         EXPECT_EQ(pixel[1], l.high);
