@@ -1,0 +1,130 @@
+#include "app/GameApplication.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/GameState.h"
+#include "app/SplashScreen.h"
+#include "engine/AudioEngine.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+
+namespace {
+
+std::unique_ptr<GameApplication> g_application;
+
+constexpr int kItemKeyCount = 30;
+constexpr int kSpineFirstKey = 1000;
+// Only this library writes "SpineResetData", always as 1000; a larger value can only come from a damaged
+// save, and must not turn the launch into millions of writes.
+constexpr long long kSpineMaxKeys = 10000;
+
+eng::KeyValueStore& store() { return *eng::KeyValueStore::getInstance(); }
+
+void resetSkeletonCache()
+{
+    long long last = store().getInt(Key::SpineResetData, 0);
+    if (last >= kSpineFirstKey) {
+        last = std::min(last, kSpineFirstKey + kSpineMaxKeys - 1);
+        for (long long k = kSpineFirstKey; k <= last; ++k) {
+            std::string name = store().getString(std::to_string(k), "");
+            saveBool(Key::SpineDataFlag(name), false);
+        }
+    }
+    saveInt(Key::SpineIndex, 1);
+    saveBool(Key::IsAppOpenFirsTime_Spine, false);
+    saveInt(Key::SpineResetData, kSpineFirstKey);
+}
+
+void writeAdLayout()
+{
+    saveFloat(Key::AdScaleRatio, 1.0f);
+    saveFloat(Key::Scale_Ratio, 1.0f);
+    saveBool(Key::Ad_Gravity_Bottom, true);
+}
+
+// The video rewards of the items are good for one calendar day; only the day of the month is compared,
+// so a launch exactly a month later keeps them.
+void resetDailyItems()
+{
+    int today = eng::Clock::localNow().tm_mday;
+    if (today == store().getInt(Key::CurrentDay, 0)) return;
+    saveInt(Key::CurrentDay, today);
+    for (int n = 1; n <= kItemKeyCount; ++n) saveBool(Key::Item(n), false);
+}
+
+void writeFirstInstallDefaults()
+{
+    if (store().getBool(Key::FirstInstall, false)) return;
+    saveBool(Key::FirstInstall, true);
+    saveInt(Key::GameCoin, 100);
+    for (int category = 1; category <= 87; ++category) saveInt(Key::CategoryUnlock(category), 0);
+}
+
+}  // namespace
+
+extern "C" void ink_parlour_app_init(JNIEnv*)
+{
+    eng::Log::debug("main", "ink_parlour_app_init");
+    // The old application goes first: the engine's "current application" is the one constructed last.
+    g_application.reset();
+    g_application = std::make_unique<GameApplication>();
+}
+
+extern "C" void ink_parlour_app_shutdown() { g_application.reset(); }
+
+void GameApplication::initGLContextAttrs()
+{
+    eng::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    attrs.multisamplingCount = 0;
+    eng::Application::setGLContextAttrs(attrs);
+}
+
+bool GameApplication::applicationDidFinishLaunching()
+{
+    // The drawing surface already exists: the host program makes it from initGLContextAttrs before
+    // calling us.
+    resetSkeletonCache();
+    writeAdLayout();
+
+    isIphone5 = true;
+    BtnScaleY = 0.95f;
+    I5_Height = 130;
+
+    resetDailyItems();
+    writeFirstInstallDefaults();
+
+    auto* director = eng::Director::getInstance();
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+    director->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::EXACT_FIT);
+    director->runWithScene(SplashScreen::createScene());
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground()
+{
+    eng::Director::getInstance()->stopAnimation();
+    auto* audio = eng::AudioEngine::getInstance();
+    audio->pauseAllEffects();
+    audio->setEffectsVolume(0.0f);
+    // The tune keeps playing silently, so it picks up where it is when the app returns.
+    audio->setBackgroundMusicVolume(0.0f);
+}
+
+void GameApplication::applicationWillEnterForeground()
+{
+    eng::Director::getInstance()->startAnimation();
+    auto* audio = eng::AudioEngine::getInstance();
+    audio->resumeAllEffects();
+    if (music == 1) audio->setBackgroundMusicVolume(1.0f);
+    if (effects == 1) audio->setEffectsVolume(1.0f);
+}

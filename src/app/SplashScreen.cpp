@@ -1,0 +1,52 @@
+#include "app/SplashScreen.h"
+
+#include "app/Effects.h"
+#include "bridge/demoClass.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+#if __has_include("menus/MainScreen.h")
+#include "menus/MainScreen.h"
+#define INK_HAS_MAIN_SCREEN 1
+#endif
+
+eng::Scene* SplashScreen::createScene()
+{
+    auto* scene = eng::Scene::create();
+    if (!scene) return nullptr;
+    if (auto* layer = SplashScreen::create()) scene->addChild(layer);
+    return scene;
+}
+
+bool SplashScreen::init()
+{
+    if (!eng::Layer::init()) return false;
+    demoClass::QelPromotion_HideMoreButton();
+
+    auto* director = eng::Director::getInstance();
+    eng::Vec2 origin = director->getVisibleOrigin();
+    eng::Size visible = director->getVisibleSize();
+    splash_ = eng::Sprite::create("Splash.png");
+    if (splash_) {
+        splash_->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+        splash_->setScaleX(DesignScaleX());
+        splash_->setScaleY(DesignScaleY());
+        addChild(splash_);
+        splash_->setGlobalZOrder(100);
+    }
+    scheduleOnce([this](float dt) { RunMyScene(dt); }, 1.0f, "RunMyScene");
+    return true;
+}
+
+void SplashScreen::RunMyScene(float)
+{
+    demoClass::Initialize_AdmobBanner();
+    demoClass::LoadQelPromotion();
+#ifdef INK_HAS_MAIN_SCREEN
+    if (eng::Scene* next = MainScreen::createScene()) eng::Director::getInstance()->replaceScene(next);
+#else
+    eng::Log::debug("main", "no main screen in this build");
+#endif
+}

@@ -1,0 +1,28 @@
+#include "app/VuTagChange.h"
+
+#include <new>
+
+#include "engine/Node.h"
+
+VuTagChange* VuTagChange::create(unsigned tag)
+{
+    auto* action = new (std::nothrow) VuTagChange();
+    if (action && action->initWithTag(tag)) {
+        action->autorelease();
+        return action;
+    }
+    delete action;
+    return nullptr;
+}
+
+bool VuTagChange::initWithTag(unsigned tag)
+{
+    initWithDuration(0.0f);
+    tag_ = tag;
+    return true;
+}
+
+void VuTagChange::update(float)
+{
+    if (_target) _target->setTag(static_cast<int>(tag_));
+}

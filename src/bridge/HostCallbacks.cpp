@@ -1,0 +1,114 @@
+#include "bridge/HostCallbacks.h"
+
+#include <charconv>
+
+#include "app/AppConfig.h"
+#include "app/GameState.h"
+#include "bridge/demoClass.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Host.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+
+namespace HostCallbacks {
+namespace {
+constexpr const char* kLogTag = "bridge";
+
+void log(const std::string& text) { eng::Log::debug(kLogTag, text); }
+
+void contentArrived(const std::string& path, bool mounted)
+{
+    log(path + " ==> Downloaded");
+    log("FileName " + path);
+    auto* files = eng::FileUtils::getInstance();
+    files->addSearchPath(path);
+    for (const std::string& searchPath : files->getSearchPaths()) log("search path " + searchPath);
+    saveBool(path, true);
+    saveBool(Key::isFileDownloadSuccess, true);
+    if (mounted) saveBool(Key::isObbLoaded, true);
+}
+
+void replaceList(std::vector<std::string>& list, const std::vector<std::string>& values, const char* what)
+{
+    list = values;
+    for (const std::string& value : list) log(std::string(what) + " " + value);
+}
+}  // namespace
+
+void getReward(int amount)
+{
+    std::string item = eng::KeyValueStore::getInstance()->getString(Key::TempItem, "");
+    saveBool(item, true);
+    log("Reward getReward : " + std::to_string(amount));
+}
+
+void videoFailCallback() { log("Reward Video Fail Callback"); }
+
+void FullAdClosedCallback(bool closed) { ::FullAdClosed = closed; }
+
+void PauseView() { eng::Director::getInstance()->stopAnimation(); }
+
+void ResumeView() { eng::Director::getInstance()->startAnimation(); }
+
+void getMountFilePath(const std::string& path) { contentArrived(path, true); }
+
+void downloadFIleSuccess(const std::string& path) { contentArrived(path, false); }
+
+bool isSoundFIleExist(const std::string& path) { return eng::FileUtils::getInstance()->isFileExist(path); }
+
+std::string GetAccessModifier() { return AppConfig::get().accessPassPhrase; }
+
+int parseLeadingInt(const std::string& text)
+{
+    size_t start = text.find_first_not_of(" \t\n\r");
+    if (start == std::string::npos) return 0;
+    const char* first = text.data() + start;
+    if (*first == '+') ++first;
+    int value = 0;
+    auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+    return error == std::errc() ? value : 0;
+}
+
+void ScaleMyView(const std::string& number)
+{
+    int value = parseLeadingInt(number);
+    ::ScalePixels = static_cast<float>(value) + 1.0f;
+    if (!eng::Director::getInstance()->getRunningScene())
+        eng::Host::get()->callStaticVoidMethod(HostJava::AndroidJNI, "taskbarRemoveCallback", HostJava::VoidSignature);
+    log(std::to_string(value) + " View Scale");
+}
+
+void getMorePath(const std::string& path)
+{
+    ::MoreAppPath = path;
+    log("MoreAppPath " + path);
+}
+
+void getMoreAppImgPath(const std::vector<std::string>& paths, const std::vector<std::string>& urls)
+{
+    replaceList(::MoreAppImgPath, paths, "MoreAppImgPath");
+    replaceList(::MoreAppImgUrl, urls, "MoreAppImgUrl");
+}
+
+void getMoreAppBtnImgPath(const std::vector<std::string>& paths, const std::vector<std::string>& urls)
+{
+    replaceList(::MoreAppBTNImgPath, paths, "MoreAppBTNImgPath");
+    replaceList(::MoreAppBTNImgUrl, urls, "MoreAppBTNImgUrl");
+}
+
+void getMoreAppExtras(const std::vector<int>& extras)
+{
+    ::MoreAppExtras = extras;
+    if (extras.size() >= 1) ::MoreInterstitialDisplayRate = extras[0];
+    if (extras.size() >= 2) ::MoreInterstitialRefreshRate = extras[1];
+    if (extras.size() >= 3) ::MoreBTNRefreshRate = extras[2];
+}
+
+void isMoreAppShowFromService(bool show) { ::isMoreAppShowFromService = show; }
+
+void isshowFullAdAtLevelScreenFromService(bool show) { ::isshowFullAdAtLevelScreenFromService = show; }
+
+void FirebaseAuthFailed() { log("SignIn"); }
+
+}  // namespace HostCallbacks

@@ -1,0 +1,12 @@
+package org.vandor.cpp;
+
+import org.inkparlour.harness.Calls;
+
+/** Stands in for the host activity: records the library's calls. */
+public class AppActivity {
+    public static void getInstance() { Calls.record("AppActivity.getInstance"); }
+    public static void mainScreenTrue() { Calls.record("AppActivity.mainScreenTrue"); }
+    public static void mainScreenFalse() { Calls.record("AppActivity.mainScreenFalse"); }
+
+    public static native void downloadFIleSuccess(String path);
+}
