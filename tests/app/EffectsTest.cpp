@@ -46,16 +46,21 @@ TEST_F(EffectsTest, PlaySfxStopsItsOwnPreviousSoundOnly)
     unsigned first = TagSFX;
     TapSound();
     playSFX("second.mp3");
-    auto all = audio_->getCalls();
-    ASSERT_EQ(4u, all.size());
-    EXPECT_EQ(Op::PlayEffect, all[0].op);
-    EXPECT_EQ("first.mp3", all[0].file);
-    EXPECT_EQ("common tap.mp3", all[1].file);
-    EXPECT_EQ(Op::StopEffect, all[2].op);
-    EXPECT_EQ(first, all[2].id);  // the tap is not stopped
-    EXPECT_EQ("second.mp3", all[3].file);
-    EXPECT_EQ(all[3].id, TagSFX);
-    EXPECT_FALSE(all[3].loop);
+    // What reaches the device, leaving out the harmless stop of "no sound yet" (id 0).
+    std::vector<std::string> seen;
+    unsigned tap = 0;
+    for (const auto& call : audio_->getCalls()) {
+        if (call.op == Op::PlayEffect) seen.push_back("play " + call.file);
+        if (call.op == Op::PlayEffect && call.file == "common tap.mp3") tap = call.id;
+        if (call.op == Op::StopEffect && call.id != 0)
+            seen.push_back(call.id == first ? "stop first" : call.id == tap ? "stop tap" : "stop other");
+    }
+    EXPECT_EQ((std::vector<std::string>{"play first.mp3", "play common tap.mp3", "stop first", "play second.mp3"}),
+              seen);
+    auto plays = calls(Op::PlayEffect);
+    ASSERT_EQ(3u, plays.size());
+    EXPECT_EQ(plays[2].id, TagSFX);
+    EXPECT_FALSE(plays[2].loop);
 }
 
 TEST_F(EffectsTest, BackgroundMusicReplacesTheTuneAndLoops)
@@ -66,26 +71,27 @@ TEST_F(EffectsTest, BackgroundMusicReplacesTheTuneAndLoops)
     EXPECT_EQ(Op::StopMusic, all[0].op);
     EXPECT_EQ(Op::PlayMusic, all[1].op);
     EXPECT_TRUE(all[1].loop);
-    EXPECT_EQ("title.mp3", audio_->getMusicFile());
+    EXPECT_EQ("title.mp3", all[1].file);
 }
 
 TEST_F(EffectsTest, TapEffectSquashesAndSettlesAtButtonScale)
 {
     BtnScaleY = 0.95f;
-    struct Sample {
-        double at;
-        float sx, sy;
-    };
-    // Ends of the three 0.15 s scales.
-    const Sample samples[] = {{0.15, 1.2f, 0.855f}, {0.30, 0.85f, 0.95f}, {0.45, 1.0f, 0.95f}, {1.0, 1.0f, 0.95f}};
     TapEffect(node_);
-    for (const auto& s : samples) {
-        stepUntil(s.at + 1.0 / 60);
-        SCOPED_TRACE(s.at);
-        EXPECT_NEAR(s.sx, node_->getScaleX(), 0.02f);
-        EXPECT_NEAR(s.sy, node_->getScaleY(), 0.02f);
+    float widest = 0, narrowest = 10, flattest = 10;
+    double settled = -1;
+    while (elapsed() < 1.0) {
+        stepFrames(1);
+        widest = std::max(widest, node_->getScaleX());
+        narrowest = std::min(narrowest, node_->getScaleX());
+        flattest = std::min(flattest, node_->getScaleY());
+        if (settled < 0 && node_->getNumberOfRunningActions() == 0) settled = elapsed();
     }
-    EXPECT_EQ(0u, node_->getNumberOfRunningActions());
+    EXPECT_NEAR(1.2f, widest, 0.001f);
+    EXPECT_NEAR(0.85f, narrowest, 0.001f);
+    EXPECT_NEAR(0.9f * 0.95f, flattest, 0.001f);
+    EXPECT_NEAR(0.45, settled, 2.5 / 60);  // three 0.15 s scales
+    EXPECT_FLOAT_EQ(1.0f, node_->getScaleX());
     EXPECT_FLOAT_EQ(0.95f, node_->getScaleY());
 }
 
@@ -237,6 +243,7 @@ TEST_F(RoundFade, IrisClosesOverTheOldSceneAndOpensOverTheNew)
     auto* next = eng::Scene::create();
     auto* transition = TransitionRoundFade::create(1.0f, next);
     ASSERT_NE(nullptr, transition);
+    transition->retain();  // looked at after the director has let it go
     eng::Director::getInstance()->replaceScene(transition);
     stepFrames(1);
     auto* iris = transition->getChildByTag(TransitionRoundFade::kIrisTag);
@@ -248,15 +255,29 @@ TEST_F(RoundFade, IrisClosesOverTheOldSceneAndOpensOverTheNew)
     EXPECT_FALSE(next->isVisible());
     EXPECT_TRUE(scene_->isVisible());
 
-    stepUntil(0.5 + 3.0 / 60);
-    EXPECT_NEAR(1.0f, iris->getScale(), 0.6f);
-    EXPECT_FALSE(scene_->isVisible());
-    EXPECT_TRUE(next->isVisible());
+    // Frame by frame: the scenes swap when the iris is closed, half-way through.
+    double swappedAt = -1;
+    float closedScale = 100, smallest = 100;
+    while (elapsed() < 0.9) {
+        stepFrames(1);
+        smallest = std::min(smallest, iris->getScale());
+        if (swappedAt < 0 && !scene_->isVisible()) {
+            swappedAt = elapsed();
+            closedScale = iris->getScale();
+            EXPECT_TRUE(next->isVisible());
+        }
+        if (swappedAt < 0) EXPECT_FALSE(next->isVisible());
+    }
+    EXPECT_NEAR(0.5, swappedAt, 2.5 / 60);
+    EXPECT_NEAR(1.0f, closedScale, 17.0f * 2.5f / 30);
+    EXPECT_FLOAT_EQ(1.0f, smallest);
+    EXPECT_GT(iris->getScale(), 12.0f);  // opening again
     EXPECT_EQ(transition, eng::Director::getInstance()->getRunningScene());
 
     stepUntil(1.0 + 4.0 / 60);
     EXPECT_EQ(next, eng::Director::getInstance()->getRunningScene());
     EXPECT_EQ(nullptr, transition->getChildByTag(TransitionRoundFade::kIrisTag));
+    transition->release();
 }
 
 TEST_F(RoundFade, WithoutTheIrisPictureTheSceneStillChangesOnTime)

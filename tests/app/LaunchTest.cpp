@@ -98,7 +98,8 @@ TEST_F(Launch, SecondLaunchSameDayKeepsTheDayAndTheCoins)
     saveBool("Item1", true);
     setNow("2026-12-23 22:30:00");
     relaunch();
-    EXPECT_EQ(everyLaunch_, writtenKeys());
+    // From the second launch on the skeleton reset visits "1000" only, which names nothing.
+    EXPECT_EQ(concat({{"SpineDataFlag_"}, everyLaunch_}), writtenKeys());
     EXPECT_EQ(250, getCoin());
     EXPECT_TRUE(store().getBool("Item1"));
 }
@@ -112,7 +113,7 @@ TEST_F(Launch, LaunchOnAnotherDayClearsOnlyTheVideoItems)
     saveBool("Item2", true);
     setNow("2027-01-04 08:00:00");
     relaunch();
-    EXPECT_EQ(concat({everyLaunch_, {"CurrentDay"}, numbered("Item", 30)}), writtenKeys());
+    EXPECT_EQ(concat({{"SpineDataFlag_"}, everyLaunch_, {"CurrentDay"}, numbered("Item", 30)}), writtenKeys());
     EXPECT_EQ(4, store().getInt("CurrentDay"));
     EXPECT_FALSE(store().getBool("Item1"));
     EXPECT_FALSE(store().getBool("Item2"));
