@@ -1,0 +1,70 @@
+// Small helpers shared by the menu screens and popups: hit tests, listener set-up,
+// the popups' press pulse and the resume of the screen below a popup.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Node.h"
+#include "engine/Types.h"
+
+namespace eng {
+class Label;
+}
+
+namespace menus {
+
+// Design-area factors: 1 on the 768 x 1024 design resolution, W/768 and H/1024 on a portrait window.
+float ScaleX();
+float ScaleY();
+eng::Vec2 Scaled(float x, float y);
+eng::Size WinSize();
+
+// The touch falls inside the node's bounding box, taken in the node's parent space.
+bool Hit(eng::Node* node, eng::Touch* touch);
+// A node that runs an action counts as animating (the screens' touch lock).
+inline bool Busy(eng::Node* node) { return node && node->getNumberOfRunningActions() > 0; }
+
+// Every screen and popup starts by telling the host that the main screen is not showing.
+void HideHostPromotion();
+
+// A key listener that ignores every key, disabled now and enabled one second later.
+eng::EventListenerKeyboard* AddIdleKeyListener(eng::Node* owner);
+// A one-by-one touch listener on the owner; began returns whether the touch is claimed.
+eng::EventListenerTouchOneByOne* AddTouchListener(eng::Node* owner, bool swallow,
+                                                  std::function<bool(eng::Touch*)> began,
+                                                  std::function<void(eng::Touch*)> ended = {});
+
+// The squash pulse of the exit and not-enough-coins buttons (0.6 s).
+eng::Sequence* PressPulse();
+// Wakes everything a popup's opener paused: the running scene's children, the popup's parent, and sounds.
+void ResumeScreenBelow(eng::Node* popup);
+
+// How a popup text is drawn; every popup text uses the cartoon font.
+struct TextStyle {
+  float size = 25;
+  eng::Color4B colour{255, 255, 255, 255};
+  eng::Size box{0, 0};  // zero: no box
+  bool shrink = false;  // shrink to fit the box
+  int outline = 0;      // outline width, 0 for none
+  eng::Color4B outlineColour{255, 255, 255, 255};
+  float lineSpacing = -1;  // negative: the font's own
+};
+eng::Label* Text(eng::Node* parent, const std::string& text, eng::Vec2 at, const TextStyle& style, int z = 1);
+
+eng::FiniteTimeAction* Call(std::function<void()> fn);
+template <class... A>
+eng::Sequence* Seq(A*... actions) {
+  return eng::Sequence::create(actions..., nullptr);
+}
+template <class... A>
+eng::Spawn* Together(A*... actions) {
+  return eng::Spawn::create(actions..., nullptr);
+}
+void PlayEffect(const std::string& file);
+
+}  // namespace menus
