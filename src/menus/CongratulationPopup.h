@@ -4,7 +4,7 @@
 #include "engine/Layer.h"
 
 class CongratulationPopup : public eng::Layer {
- public:
-  static CongratulationPopup* create();
-  bool init() override;
+public:
+    static CongratulationPopup* create();
+    bool init() override;
 };

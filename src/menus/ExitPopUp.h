@@ -9,19 +9,19 @@ class Sprite;
 }
 
 class ExitPopUp : public eng::Layer {
- public:
-  static ExitPopUp* create();
-  bool init() override;
+public:
+    static ExitPopUp* create();
+    bool init() override;
 
- private:
-  bool onTouchBegan(eng::Touch* touch);
-  bool Animating();
-  void Stay(eng::Sprite* button);
-  void Leave(eng::Sprite* button);
+private:
+    bool onTouchBegan(eng::Touch* touch);
+    bool Animating();
+    void Stay(eng::Sprite* button);
+    void Leave(eng::Sprite* button);
 
-  eng::Layer* board_ = nullptr;
-  eng::Sprite* continue_ = nullptr;
-  eng::Sprite* yes_ = nullptr;
-  eng::Sprite* close_ = nullptr;
-  eng::EventListenerKeyboard* keys_ = nullptr;
+    eng::Layer* board_ = nullptr;
+    eng::Sprite* continue_ = nullptr;
+    eng::Sprite* yes_ = nullptr;
+    eng::Sprite* close_ = nullptr;
+    eng::EventListenerKeyboard* keys_ = nullptr;
 };

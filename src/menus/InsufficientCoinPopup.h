@@ -9,14 +9,14 @@ class Sprite;
 }
 
 class InsufficientCoinPopup : public eng::Layer {
- public:
-  static InsufficientCoinPopup* create();
-  bool init() override;
+public:
+    static InsufficientCoinPopup* create();
+    bool init() override;
 
- private:
-  bool onTouchBegan(eng::Touch* touch);
+private:
+    bool onTouchBegan(eng::Touch* touch);
 
-  eng::Layer* board_ = nullptr;
-  eng::Sprite* store_ = nullptr;
-  eng::Sprite* close_ = nullptr;
+    eng::Layer* board_ = nullptr;
+    eng::Sprite* store_ = nullptr;
+    eng::Sprite* close_ = nullptr;
 };

@@ -15,34 +15,34 @@ class CommonClass;
 class ParticleSetup;
 
 class MainLevelScreen : public eng::Layer {
- public:
-  static constexpr int kHintTag = 1212;
-  static constexpr float kPage = 500.0f;
+public:
+    static constexpr int kHintTag = 1212;
+    static constexpr float kPage = 500.0f;
 
-  static eng::Scene* createScene();
-  static MainLevelScreen* create();
-  bool init() override;
-  void update(float dt) override;
+    static eng::Scene* createScene();
+    static MainLevelScreen* create();
+    bool init() override;
+    void update(float dt) override;
 
-  void UnlockLevel();
-  void HintForSeason(eng::Vec2 point);
+    void UnlockLevel();
+    void HintForSeason(eng::Vec2 point);
 
- private:
-  bool onTouchBegan(eng::Touch* touch);
-  void onTouchMoved(eng::Touch* touch);
-  void onTouchEnded(eng::Touch* touch);
-  void ChooseSeason(int season);
-  void LeaveToMainScreen();
+private:
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+    void ChooseSeason(int season);
+    void LeaveToMainScreen();
 
-  std::array<eng::Sprite*, 4> cards_{};
-  std::array<eng::Sprite*, 4> locks_{};  // element 0 unused: season 1 has no lock
-  eng::Layer* strip_ = nullptr;
-  eng::Sprite* home_ = nullptr;
-  ParticleSetup* particles_ = nullptr;
-  CommonClass* scorePanel_ = nullptr;
-  eng::EventListenerKeyboard* keys_ = nullptr;
-  eng::EventListenerTouchOneByOne* touch_ = nullptr;
-  float touchStartX_ = 0;
-  float drift_ = 0;
-  bool pageTurned_ = false;
+    std::array<eng::Sprite*, 4> cards_{};
+    std::array<eng::Sprite*, 4> locks_{};  // element 0 unused: season 1 has no lock
+    eng::Layer* strip_ = nullptr;
+    eng::Sprite* home_ = nullptr;
+    ParticleSetup* particles_ = nullptr;
+    CommonClass* scorePanel_ = nullptr;
+    eng::EventListenerKeyboard* keys_ = nullptr;
+    eng::EventListenerTouchOneByOne* touch_ = nullptr;
+    float touchStartX_ = 0;
+    float drift_ = 0;
+    bool pageTurned_ = false;
 };

@@ -24,136 +24,150 @@ const char* const kTitleVoice = "quorvel simulator game.mp3";
 }  // namespace
 
 eng::Scene* MainScreen::createScene() {
-  auto* scene = eng::Scene::create();
-  if (auto* layer = MainScreen::create()) scene->addChild(layer);
-  return scene;
+    auto* scene = eng::Scene::create();
+    if (auto* layer = MainScreen::create()) scene->addChild(layer);
+    return scene;
 }
 
 MainScreen* MainScreen::create() {
-  auto* layer = new MainScreen();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+    auto* layer = new MainScreen();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
 }
 
 bool MainScreen::init() {
-  if (!eng::Layer::init()) return false;
-  HideHostPromotion();
+    if (!eng::Layer::init()) return false;
+    HideHostPromotion();
 
-  ServedCharacter = 0;
-  for (int& page : nextPrevCount) page = 0;
-  WhichSeason = 1;
+    ServedCharacter = 0;
+    for (int& page : nextPrevCount) page = 0;
+    WhichSeason = 1;
 
-  auto* particles = ParticleSetup::create();
-  addChild(particles, 1000);
-  MSParObj = particles;
+    auto* particles = ParticleSetup::create();
+    addChild(particles, 1000);
+    MSParObj = particles;
 
-  const eng::Size win = WinSize();
-  createSprite(this, "MS_Bg.png", eng::Vec2{win.width / 2, win.height / 2});
+    const eng::Size win = WinSize();
+    createSprite(this, "MS_Bg.png", eng::Vec2{win.width / 2, win.height / 2});
 
-  if (auto* sky = eng::ParticleSystem::create("SkyParticle.plist")) {
-    sky->setPosition(384, 1100);
-    sky->resetSystem();
-    addChild(sky, 0);
-  }
+    if (auto* sky = eng::ParticleSystem::create("SkyParticle.plist")) {
+        sky->setPosition(384, 1100);
+        sky->resetSystem();
+        addChild(sky, 0);
+    }
 
-  privacy_ = eng::Label::createWithTTF("Privacy Policy", "ARLRDBD.TTF", 35);
-  if (privacy_) {
-    privacy_->setTextColor(eng::Color4B{255, 255, 255, 255});
-    privacy_->setPosition(150, 160);
-    addChild(privacy_, 20);
-  }
+    privacy_ = eng::Label::createWithTTF("Privacy Policy", "ARLRDBD.TTF", 35);
+    if (privacy_) {
+        privacy_->setTextColor(eng::Color4B{255, 255, 255, 255});
+        privacy_->setPosition(150, 160);
+        addChild(privacy_, 20);
+    }
 
-  artist_ = createSprite(this, "MS_Character.png", eng::Vec2{545, 248});
-  artist_->setScaleY(BtnScaleY);
+    artist_ = createSprite(this, "MS_Character.png", eng::Vec2{545, 248});
+    artist_->setScaleY(BtnScaleY);
 
-  const eng::Vec2 titleEnd = Scaled(385, 799 + I5_Height);
-  title_ = createSprite(this, "Title_Android.png", Scaled(385, 1200 + I5_Height), 26);
-  title_->setScaleX(1.0f);
-  title_->setScaleY(BtnScaleY);
-  title_->runAction(Seq(eng::DelayTime::create(0.3f), eng::MoveTo::create(0.3f, titleEnd),
-                        eng::JumpTo::create(0.3f, titleEnd, 50, 2),
-                        eng::ScaleTo::create(0.3f, 1.1f, 1.1f * BtnScaleY),
-                        eng::ScaleTo::create(0.3f, 1.0f, BtnScaleY)));
-  const float pulseWait = 3.0f + static_cast<float>(eng::Random::next() % 3);
-  title_->runAction(eng::RepeatForever::create(Seq(eng::DelayTime::create(pulseWait), eng::ScaleTo::create(0.5f, 0.9f), eng::ScaleTo::create(0.5f, 1.0f),
-          eng::ScaleTo::create(0.5f, 0.9f), eng::ScaleTo::create(0.5f, 1.0f))));
+    const eng::Vec2 titleEnd = Scaled(385, 799 + I5_Height);
+    title_ = createSprite(this, "Title_Android.png", Scaled(385, 1200 + I5_Height), 26);
+    title_->setScaleX(1.0f);
+    title_->setScaleY(BtnScaleY);
+    title_->runAction(Seq(
+        eng::DelayTime::create(0.3f), eng::MoveTo::create(0.3f, titleEnd), eng::JumpTo::create(0.3f, titleEnd, 50, 2),
+        eng::ScaleTo::create(0.3f, 1.1f, 1.1f * BtnScaleY), eng::ScaleTo::create(0.3f, 1.0f, BtnScaleY)));
+    const float pulseWait = 3.0f + static_cast<float>(eng::Random::next() % 3);
+    title_->runAction(eng::RepeatForever::create(
+        Seq(eng::DelayTime::create(pulseWait), eng::ScaleTo::create(0.5f, 0.9f), eng::ScaleTo::create(0.5f, 1.0f),
+            eng::ScaleTo::create(0.5f, 0.9f), eng::ScaleTo::create(0.5f, 1.0f))));
 
-  playBtn_ = createSprite(this, "MS_play_btn.png", Scaled(160, 388), 100);
-  playBtn_->setScale(0);
-  playBtn_->setOpacity(0);
-  playBtn_->runAction(Seq(eng::DelayTime::create(0.5f),
-                          Together(eng::ScaleTo::create(0.3f, 1.1f, 1.1f * BtnScaleY), eng::FadeTo::create(0.3f, 255)),
-                          eng::ScaleTo::create(0.3f, 1.0f, BtnScaleY)));
+    playBtn_ = createSprite(this, "MS_play_btn.png", Scaled(160, 388), 100);
+    playBtn_->setScale(0);
+    playBtn_->setOpacity(0);
+    playBtn_->runAction(
+        Seq(eng::DelayTime::create(0.5f),
+            Together(eng::ScaleTo::create(0.3f, 1.1f, 1.1f * BtnScaleY), eng::FadeTo::create(0.3f, 255)),
+            eng::ScaleTo::create(0.3f, 1.0f, BtnScaleY)));
 
-  scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, "Start_Vocal");
-  scheduleOnce([this](float) { showMoreBtn(); }, 1.0f, "showMoreBtn");
-  const float spinEvery = 5.0f + static_cast<float>(eng::Random::next() % 1000) / 1000.0f;
-  schedule([this](float) { Title_Idle_Effect(); }, spinEvery, eng::REPEAT_FOREVER, spinEvery, "Title_Idle_Effect");
+    scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, "Start_Vocal");
+    scheduleOnce([this](float) { showMoreBtn(); }, 1.0f, "showMoreBtn");
+    const float spinEvery = 5.0f + static_cast<float>(eng::Random::next() % 1000) / 1000.0f;
+    schedule([this](float) { Title_Idle_Effect(); }, spinEvery, eng::REPEAT_FOREVER, spinEvery, "Title_Idle_Effect");
 
-  jingle_ = eng::Sprite::create();
-  addChild(jingle_);
+    jingle_ = eng::Sprite::create();
+    addChild(jingle_);
 
-  if (isIphone5) setScaleY(0.8f);
+    if (isIphone5) setScaleY(0.8f);
 
-  keys_ = eng::EventListenerKeyboard::create();
-  keys_->onKeyReleased = [](eng::KeyCode code, eng::Event*) {
-    if (code == eng::KeyCode::BACK) demoClass::getInstance();
-  };
-  keys_->setEnabled(false);
-  eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys_, this);
-  scheduleOnce([this](float) { EnabledKeyBack(); }, 1.0f, "EnabledKeyBack");
-  touch_ = AddTouchListener(this, false, [this](eng::Touch* t) { return onTouchBegan(t); });
-  eng::Director::getInstance()->getEventDispatcher()->setEnabled(true);
-  return true;
+    keys_ = eng::EventListenerKeyboard::create();
+    keys_->onKeyReleased = [](eng::KeyCode code, eng::Event*) {
+        if (code == eng::KeyCode::BACK) demoClass::getInstance();
+    };
+    keys_->setEnabled(false);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys_, this);
+    scheduleOnce([this](float) { EnabledKeyBack(); }, 1.0f, "EnabledKeyBack");
+    touch_ = AddTouchListener(this, false, [this](eng::Touch* t) { return onTouchBegan(t); });
+    eng::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    return true;
 }
 
 void MainScreen::Start_Vocal() {
-  playBackgroundMusic("main screen music.mp3");
-  demoClass::QelPromotion_ShowHomeScreenPopup(true);
-  PlayTitleVoice();
+    playBackgroundMusic("main screen music.mp3");
+    demoClass::QelPromotion_ShowHomeScreenPopup(true);
+    PlayTitleVoice();
 }
 
 void MainScreen::PlayTitleVoice() {
-  eng::AudioEngine::getInstance()->playEffect(kTitleVoice, false, 1.0f, 0.0f, 1.0f);
-  jingle_->runAction(eng::DelayTime::create(kJingleSeconds));
+    eng::AudioEngine::getInstance()->playEffect(kTitleVoice, false, 1.0f, 0.0f, 1.0f);
+    jingle_->runAction(eng::DelayTime::create(kJingleSeconds));
 }
 
-void MainScreen::showMoreBtn() { demoClass::QelPromotion_ShowMoreButton(); }
+void MainScreen::showMoreBtn() {
+    demoClass::QelPromotion_ShowMoreButton();
+}
 
-void MainScreen::Title_Idle_Effect() { playBtn_->runAction(eng::RotateBy::create(0.5f, 360.0f)); }
+void MainScreen::Title_Idle_Effect() {
+    playBtn_->runAction(eng::RotateBy::create(0.5f, 360.0f));
+}
 
-void MainScreen::EnabledKeyBack() { keys_->setEnabled(true); }
-void MainScreen::DisableKeyBack() { keys_->setEnabled(false); }
-void MainScreen::EnableTouch() { touch_->setEnabled(true); }
-void MainScreen::DisableTouch() { touch_->setEnabled(false); }
+void MainScreen::EnabledKeyBack() {
+    keys_->setEnabled(true);
+}
+void MainScreen::DisableKeyBack() {
+    keys_->setEnabled(false);
+}
+void MainScreen::EnableTouch() {
+    touch_->setEnabled(true);
+}
+void MainScreen::DisableTouch() {
+    touch_->setEnabled(false);
+}
 
 bool MainScreen::onTouchBegan(eng::Touch* touch) {
-  if (Hit(privacy_, touch)) {
-    eng::UrlOpener::openURL(AppConfig::get().privacyPolicyUrl);
+    if (Hit(privacy_, touch)) {
+        eng::UrlOpener::openURL(AppConfig::get().privacyPolicyUrl);
+        return true;
+    }
+    if (Hit(title_, touch) && !Busy(jingle_)) {
+        TapEffect(title_);
+        PlayTitleVoice();
+    }
+    // The button still takes a tap during its entry or its idle spin, not while both overlap.
+    if (Hit(playBtn_, touch) && playBtn_->getNumberOfRunningActions() <= 1) {
+        DisableTouch();
+        demoClass::QelPromotion_HideMoreButton();
+        TapSound();
+        MSParObj->ResetParticle(false, playBtn_->getPosition(), 0);
+        playBtn_->stopAllActions();
+        TapEffect(playBtn_);
+        scheduleOnce(
+            [](float) {
+                eng::AudioEngine::getInstance()->stopAllEffects();
+                eng::Director::getInstance()->replaceScene(
+                    TransitionRoundFade::create(1.0f, MainLevelScreen::createScene()));
+            },
+            1.0f, "ToSeasons");
+    }
     return true;
-  }
-  if (Hit(title_, touch) && !Busy(jingle_)) {
-    TapEffect(title_);
-    PlayTitleVoice();
-  }
-  // The button still takes a tap during its entry or its idle spin, not while both overlap.
-  if (Hit(playBtn_, touch) && playBtn_->getNumberOfRunningActions() <= 1) {
-    DisableTouch();
-    demoClass::QelPromotion_HideMoreButton();
-    TapSound();
-    MSParObj->ResetParticle(false, playBtn_->getPosition(), 0);
-    playBtn_->stopAllActions();
-    TapEffect(playBtn_);
-    scheduleOnce(
-        [](float) {
-          eng::AudioEngine::getInstance()->stopAllEffects();
-          eng::Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, MainLevelScreen::createScene()));
-        },
-        1.0f, "ToSeasons");
-  }
-  return true;
 }

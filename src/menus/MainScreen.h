@@ -11,28 +11,28 @@ class Sprite;
 }  // namespace eng
 
 class MainScreen : public eng::Layer {
- public:
-  static eng::Scene* createScene();
-  static MainScreen* create();
-  bool init() override;
+public:
+    static eng::Scene* createScene();
+    static MainScreen* create();
+    bool init() override;
 
-  void Start_Vocal();
-  void showMoreBtn();
-  void Title_Idle_Effect();
-  void EnabledKeyBack();
-  void DisableKeyBack();
-  void EnableTouch();
-  void DisableTouch();
+    void Start_Vocal();
+    void showMoreBtn();
+    void Title_Idle_Effect();
+    void EnabledKeyBack();
+    void DisableKeyBack();
+    void EnableTouch();
+    void DisableTouch();
 
- private:
-  bool onTouchBegan(eng::Touch* touch);
-  void PlayTitleVoice();
+private:
+    bool onTouchBegan(eng::Touch* touch);
+    void PlayTitleVoice();
 
-  eng::Sprite* title_ = nullptr;
-  eng::Sprite* playBtn_ = nullptr;
-  eng::Sprite* artist_ = nullptr;
-  eng::Label* privacy_ = nullptr;
-  eng::Sprite* jingle_ = nullptr;
-  eng::EventListenerKeyboard* keys_ = nullptr;
-  eng::EventListenerTouchOneByOne* touch_ = nullptr;
+    eng::Sprite* title_ = nullptr;
+    eng::Sprite* playBtn_ = nullptr;
+    eng::Sprite* artist_ = nullptr;
+    eng::Label* privacy_ = nullptr;
+    eng::Sprite* jingle_ = nullptr;
+    eng::EventListenerKeyboard* keys_ = nullptr;
+    eng::EventListenerTouchOneByOne* touch_ = nullptr;
 };

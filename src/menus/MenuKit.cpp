@@ -8,79 +8,91 @@
 
 namespace menus {
 
-eng::Size WinSize() { return eng::Director::getInstance()->getWinSize(); }
+eng::Size WinSize() {
+    return eng::Director::getInstance()->getWinSize();
+}
 
-float ScaleX() { return DesignScaleX(); }
-float ScaleY() { return DesignScaleY(); }
+float ScaleX() {
+    return DesignScaleX();
+}
+float ScaleY() {
+    return DesignScaleY();
+}
 
-eng::Vec2 Scaled(float x, float y) { return eng::Vec2{x * ScaleX(), y * ScaleY()}; }
+eng::Vec2 Scaled(float x, float y) {
+    return eng::Vec2{x * ScaleX(), y * ScaleY()};
+}
 
 bool Hit(eng::Node* node, eng::Touch* touch) {
-  if (!node || !node->getParent() || !node->isVisible()) return false;
-  const eng::Vec2 p = node->getParent()->convertToNodeSpace(touch->getLocation());
-  return node->getBoundingBox().containsPoint(p);
+    if (!node || !node->getParent() || !node->isVisible()) return false;
+    const eng::Vec2 p = node->getParent()->convertToNodeSpace(touch->getLocation());
+    return node->getBoundingBox().containsPoint(p);
 }
 
 void HideHostPromotion() {
-  demoClass::QelPromotion_ShowHomeScreenPopup(false);
-  demoClass::QelPromotion_HideMoreButton();
+    demoClass::QelPromotion_ShowHomeScreenPopup(false);
+    demoClass::QelPromotion_HideMoreButton();
 }
 
 eng::EventListenerKeyboard* AddIdleKeyListener(eng::Node* owner) {
-  auto* keys = eng::EventListenerKeyboard::create();
-  keys->onKeyReleased = [](eng::KeyCode, eng::Event*) {};
-  keys->setEnabled(false);
-  eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, owner);
-  owner->scheduleOnce([keys](float) { keys->setEnabled(true); }, 1.0f, "EnableKeys");
-  return keys;
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](eng::KeyCode, eng::Event*) {};
+    keys->setEnabled(false);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, owner);
+    owner->scheduleOnce([keys](float) { keys->setEnabled(true); }, 1.0f, "EnableKeys");
+    return keys;
 }
 
 eng::EventListenerTouchOneByOne* AddTouchListener(eng::Node* owner, bool swallow,
                                                   std::function<bool(eng::Touch*)> began,
                                                   std::function<void(eng::Touch*)> ended) {
-  auto* touch = eng::EventListenerTouchOneByOne::create();
-  touch->setSwallowTouches(swallow);
-  touch->onTouchBegan = [began](eng::Touch* t, eng::Event*) { return began(t); };
-  touch->onTouchMoved = [](eng::Touch*, eng::Event*) {};
-  touch->onTouchEnded = [ended](eng::Touch* t, eng::Event*) {
-    if (ended) ended(t);
-  };
-  eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, owner);
-  return touch;
+    auto* touch = eng::EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(swallow);
+    touch->onTouchBegan = [began](eng::Touch* t, eng::Event*) { return began(t); };
+    touch->onTouchMoved = [](eng::Touch*, eng::Event*) {};
+    touch->onTouchEnded = [ended](eng::Touch* t, eng::Event*) {
+        if (ended) ended(t);
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, owner);
+    return touch;
 }
 
 eng::Sequence* PressPulse() {
-  const float sx = ScaleX(), sy = ScaleY();
-  return Seq(eng::DelayTime::create(0.0f), eng::ScaleTo::create(0.2f, 1.2f * sx, 0.9f * sy),
-             eng::ScaleTo::create(0.2f, 0.85f * sx, 1.0f * sy), eng::ScaleTo::create(0.2f, sx, sy));
+    const float sx = ScaleX(), sy = ScaleY();
+    return Seq(eng::DelayTime::create(0.0f), eng::ScaleTo::create(0.2f, 1.2f * sx, 0.9f * sy),
+               eng::ScaleTo::create(0.2f, 0.85f * sx, 1.0f * sy), eng::ScaleTo::create(0.2f, sx, sy));
 }
 
 void ResumeScreenBelow(eng::Node* popup) {
-  eng::Node* parent = popup->getParent();
-  eng::Node* grand = parent ? parent->getParent() : nullptr;
-  if (grand) {
-    for (eng::Node* child : grand->getChildren()) child->resume();
-  }
-  if (parent) parent->resume();
-  if (grand) grand->resume();
-  eng::AudioEngine::getInstance()->resumeAllEffects();
+    eng::Node* parent = popup->getParent();
+    eng::Node* grand = parent ? parent->getParent() : nullptr;
+    if (grand) {
+        for (eng::Node* child : grand->getChildren()) child->resume();
+    }
+    if (parent) parent->resume();
+    if (grand) grand->resume();
+    eng::AudioEngine::getInstance()->resumeAllEffects();
 }
 
 eng::Label* Text(eng::Node* parent, const std::string& text, eng::Vec2 at, const TextStyle& style, int z) {
-  auto* label = eng::Label::createWithTTF(text, "BD_Cartoon_Shout.ttf", style.size, style.box,
-                                          eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
-  if (!label) return nullptr;
-  if (style.shrink) label->setOverflow(eng::Label::Overflow::SHRINK);
-  label->setTextColor(style.colour);
-  if (style.outline > 0) label->enableOutline(style.outlineColour, style.outline);
-  if (style.lineSpacing >= 0) label->setLineSpacing(style.lineSpacing);
-  label->setPosition(at);
-  parent->addChild(label, z);
-  return label;
+    auto* label = eng::Label::createWithTTF(text, "BD_Cartoon_Shout.ttf", style.size, style.box,
+                                            eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+    if (!label) return nullptr;
+    if (style.shrink) label->setOverflow(eng::Label::Overflow::SHRINK);
+    label->setTextColor(style.colour);
+    if (style.outline > 0) label->enableOutline(style.outlineColour, style.outline);
+    if (style.lineSpacing >= 0) label->setLineSpacing(style.lineSpacing);
+    label->setPosition(at);
+    parent->addChild(label, z);
+    return label;
 }
 
-eng::FiniteTimeAction* Call(std::function<void()> fn) { return eng::CallFunc::create(std::move(fn)); }
+eng::FiniteTimeAction* Call(std::function<void()> fn) {
+    return eng::CallFunc::create(std::move(fn));
+}
 
-void PlayEffect(const std::string& file) { eng::AudioEngine::getInstance()->playEffect(file); }
+void PlayEffect(const std::string& file) {
+    eng::AudioEngine::getInstance()->playEffect(file);
+}
 
 }  // namespace menus

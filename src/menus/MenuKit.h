@@ -27,7 +27,9 @@ eng::Size WinSize();
 // The touch falls inside the node's bounding box, taken in the node's parent space.
 bool Hit(eng::Node* node, eng::Touch* touch);
 // A node that runs an action counts as animating (the screens' touch lock).
-inline bool Busy(eng::Node* node) { return node && node->getNumberOfRunningActions() > 0; }
+inline bool Busy(eng::Node* node) {
+    return node && node->getNumberOfRunningActions() > 0;
+}
 
 // Every screen and popup starts by telling the host that the main screen is not showing.
 void HideHostPromotion();
@@ -46,24 +48,24 @@ void ResumeScreenBelow(eng::Node* popup);
 
 // How a popup text is drawn; every popup text uses the cartoon font.
 struct TextStyle {
-  float size = 25;
-  eng::Color4B colour{255, 255, 255, 255};
-  eng::Size box{0, 0};  // zero: no box
-  bool shrink = false;  // shrink to fit the box
-  int outline = 0;      // outline width, 0 for none
-  eng::Color4B outlineColour{255, 255, 255, 255};
-  float lineSpacing = -1;  // negative: the font's own
+    float size = 25;
+    eng::Color4B colour{255, 255, 255, 255};
+    eng::Size box{0, 0};  // zero: no box
+    bool shrink = false;  // shrink to fit the box
+    int outline = 0;      // outline width, 0 for none
+    eng::Color4B outlineColour{255, 255, 255, 255};
+    float lineSpacing = -1;  // negative: the font's own
 };
 eng::Label* Text(eng::Node* parent, const std::string& text, eng::Vec2 at, const TextStyle& style, int z = 1);
 
 eng::FiniteTimeAction* Call(std::function<void()> fn);
 template <class... A>
 eng::Sequence* Seq(A*... actions) {
-  return eng::Sequence::create(actions..., nullptr);
+    return eng::Sequence::create(actions..., nullptr);
 }
 template <class... A>
 eng::Spawn* Together(A*... actions) {
-  return eng::Spawn::create(actions..., nullptr);
+    return eng::Spawn::create(actions..., nullptr);
 }
 void PlayEffect(const std::string& file);
 

@@ -9,17 +9,17 @@ class Sprite;
 }
 
 class RateUsPopup : public eng::Layer {
- public:
-  static RateUsPopup* create();
-  bool init() override;
+public:
+    static RateUsPopup* create();
+    bool init() override;
 
- private:
-  bool onTouchBegan(eng::Touch* touch);
-  void SlideOut();
+private:
+    bool onTouchBegan(eng::Touch* touch);
+    void SlideOut();
 
-  eng::Sprite* dimmer_ = nullptr;
-  eng::Layer* board_ = nullptr;
-  eng::Sprite* rate_ = nullptr;
-  eng::Sprite* close_ = nullptr;
-  eng::EventListenerTouchOneByOne* touch_ = nullptr;
+    eng::Sprite* dimmer_ = nullptr;
+    eng::Layer* board_ = nullptr;
+    eng::Sprite* rate_ = nullptr;
+    eng::Sprite* close_ = nullptr;
+    eng::EventListenerTouchOneByOne* touch_ = nullptr;
 };

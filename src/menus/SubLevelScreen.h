@@ -17,35 +17,35 @@ class CommonClass;
 class ParticleSetup;
 
 class SubLevelScreen : public eng::Layer {
- public:
-  static constexpr int kLevels = 20;
+public:
+    static constexpr int kLevels = 20;
 
-  static eng::Scene* createScene();
-  static SubLevelScreen* create();
-  bool init() override;
+    static eng::Scene* createScene();
+    static SubLevelScreen* create();
+    bool init() override;
 
-  void NextPrev();
+    void NextPrev();
 
- private:
-  bool onTouchBegan(eng::Touch* touch);
-  void LevelChosen(int index);
-  void LeaveToSeasons();
-  void TurnPage(int delta);
+private:
+    bool onTouchBegan(eng::Touch* touch);
+    void LevelChosen(int index);
+    void LeaveToSeasons();
+    void TurnPage(int delta);
 
-  std::array<eng::Sprite*, kLevels> levels_{};
-  std::array<eng::Vec2, kLevels> positions_{};
-  eng::Layer* pages_ = nullptr;
-  eng::Sprite* back_ = nullptr;
-  eng::Sprite* settings_ = nullptr;
-  eng::Sprite* shop_ = nullptr;
-  eng::Sprite* next_ = nullptr;
-  eng::Sprite* prev_ = nullptr;
-  eng::Sprite* dot1_ = nullptr;
-  eng::Sprite* dot2_ = nullptr;
-  eng::Sprite* background_ = nullptr;
-  ParticleSetup* particles_ = nullptr;
-  CommonClass* scorePanel_ = nullptr;
-  eng::ParticleSystem* glow_ = nullptr;
-  eng::EventListenerKeyboard* keys_ = nullptr;
-  eng::EventListenerTouchOneByOne* touch_ = nullptr;
+    std::array<eng::Sprite*, kLevels> levels_{};
+    std::array<eng::Vec2, kLevels> positions_{};
+    eng::Layer* pages_ = nullptr;
+    eng::Sprite* back_ = nullptr;
+    eng::Sprite* settings_ = nullptr;
+    eng::Sprite* shop_ = nullptr;
+    eng::Sprite* next_ = nullptr;
+    eng::Sprite* prev_ = nullptr;
+    eng::Sprite* dot1_ = nullptr;
+    eng::Sprite* dot2_ = nullptr;
+    eng::Sprite* background_ = nullptr;
+    ParticleSetup* particles_ = nullptr;
+    CommonClass* scorePanel_ = nullptr;
+    eng::ParticleSystem* glow_ = nullptr;
+    eng::EventListenerKeyboard* keys_ = nullptr;
+    eng::EventListenerTouchOneByOne* touch_ = nullptr;
 };

@@ -13,26 +13,26 @@ class Sprite;
 }  // namespace eng
 
 class CategoryPopup : public eng::Layer {
- public:
-  static constexpr int kPrice = 500;
-  static constexpr int kShown = 15;
+public:
+    static constexpr int kPrice = 500;
+    static constexpr int kShown = 15;
 
-  static CategoryPopup* create();
-  bool init() override;
+    static CategoryPopup* create();
+    bool init() override;
 
-  // Centre of board slot j (1-based) in the board layer; shared with the category board of a level.
-  static eng::Vec2 Slot(int j);
+    // Centre of board slot j (1-based) in the board layer; shared with the category board of a level.
+    static eng::Vec2 Slot(int j);
 
- private:
-  bool onTouchBegan(eng::Touch* touch);
-  void Close();
-  void Buy();
+private:
+    bool onTouchBegan(eng::Touch* touch);
+    void Close();
+    void Buy();
 
-  eng::Sprite* dimmer_ = nullptr;
-  eng::Layer* board_ = nullptr;
-  eng::Sprite* close_ = nullptr;
-  eng::Sprite* coinPanel_ = nullptr;
-  eng::Label* price_ = nullptr;
-  std::array<eng::Sprite*, kShown> categories_{};
-  eng::EventListenerTouchOneByOne* touch_ = nullptr;
+    eng::Sprite* dimmer_ = nullptr;
+    eng::Layer* board_ = nullptr;
+    eng::Sprite* close_ = nullptr;
+    eng::Sprite* coinPanel_ = nullptr;
+    eng::Label* price_ = nullptr;
+    std::array<eng::Sprite*, kShown> categories_{};
+    eng::EventListenerTouchOneByOne* touch_ = nullptr;
 };

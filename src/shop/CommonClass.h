@@ -12,33 +12,33 @@ class Sprite;
 }  // namespace eng
 
 class CommonClass : public eng::Layer {
- public:
-  static CommonClass* create();
-  bool init() override;
-  void update(float dt) override;
+public:
+    static CommonClass* create();
+    bool init() override;
+    void update(float dt) override;
 
-  void ShowScorePanel();
-  void ShowHintPanel();
+    void ShowScorePanel();
+    void ShowHintPanel();
 
-  // Read by tests and by the screens that poll the overlay.
-  eng::Sprite* coinPanel() const { return coinPanel_; }
-  eng::Label* coinLabel() const { return coinLabel_; }
-  eng::ProgressTimer* hintBar() const { return hintBar_; }
+    // Read by tests and by the screens that poll the overlay.
+    eng::Sprite* coinPanel() const { return coinPanel_; }
+    eng::Label* coinLabel() const { return coinLabel_; }
+    eng::ProgressTimer* hintBar() const { return hintBar_; }
 
- private:
-  void CreateScorePanel();
-  void CreateHintPanel();
-  bool onTouchBegan(eng::Touch* touch);
-  void CloseBubble();
+private:
+    void CreateScorePanel();
+    void CreateHintPanel();
+    bool onTouchBegan(eng::Touch* touch);
+    void CloseBubble();
 
-  float topOffset_ = 0;
-  eng::Layer* scoreLayer_ = nullptr;
-  eng::Sprite* coinPanel_ = nullptr;
-  eng::Label* coinLabel_ = nullptr;
-  eng::Layer* hintLayer_ = nullptr;
-  eng::ProgressTimer* hintBar_ = nullptr;
-  eng::Sprite* face_ = nullptr;
-  eng::Sprite* exclamation_ = nullptr;
-  eng::Sprite* bubble_ = nullptr;
-  eng::EventListenerTouchOneByOne* touch_ = nullptr;
+    float topOffset_ = 0;
+    eng::Layer* scoreLayer_ = nullptr;
+    eng::Sprite* coinPanel_ = nullptr;
+    eng::Label* coinLabel_ = nullptr;
+    eng::Layer* hintLayer_ = nullptr;
+    eng::ProgressTimer* hintBar_ = nullptr;
+    eng::Sprite* face_ = nullptr;
+    eng::Sprite* exclamation_ = nullptr;
+    eng::Sprite* bubble_ = nullptr;
+    eng::EventListenerTouchOneByOne* touch_ = nullptr;
 };

@@ -12,38 +12,38 @@ class Sprite;
 }  // namespace eng
 
 class PurchaseCoinPopup : public eng::Layer {
- public:
-  static constexpr int kReward = 100;
+public:
+    static constexpr int kReward = 100;
 
-  static PurchaseCoinPopup* create();
-  bool init() override;
-  void update(float dt) override;
+    static PurchaseCoinPopup* create();
+    bool init() override;
+    void update(float dt) override;
 
-  void Create_PlayArea();
-  void Start_Vocal();
-  void TimerStart();
-  void SaveTimer();
-  void Timer();
-  void EnableVideoBtnThumb();
-  void DisableVideoBtnThumb();
+    void Create_PlayArea();
+    void Start_Vocal();
+    void TimerStart();
+    void SaveTimer();
+    void Timer();
+    void EnableVideoBtnThumb();
+    void DisableVideoBtnThumb();
 
-  const ShopCountdown& countdown() const { return countdown_; }
+    const ShopCountdown& countdown() const { return countdown_; }
 
- private:
-  bool onTouchBegan(eng::Touch* touch);
-  void onTouchEnded(eng::Touch* touch);
-  void ShowClock();
-  void PayReward();
+private:
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+    void ShowClock();
+    void PayReward();
 
-  eng::Sprite* dimmer_ = nullptr;
-  eng::Sprite* close_ = nullptr;
-  eng::Layer* strip_ = nullptr;
-  eng::Sprite* card_ = nullptr;
-  eng::Sprite* clock_ = nullptr;
-  eng::Label* minutesLabel_ = nullptr;
-  eng::Label* secondsLabel_ = nullptr;
-  int selectedCard_ = 0;
-  ShopCountdown countdown_;
-  eng::Vec2 touchStart_{};
-  bool touchInCards_ = false;
+    eng::Sprite* dimmer_ = nullptr;
+    eng::Sprite* close_ = nullptr;
+    eng::Layer* strip_ = nullptr;
+    eng::Sprite* card_ = nullptr;
+    eng::Sprite* clock_ = nullptr;
+    eng::Label* minutesLabel_ = nullptr;
+    eng::Label* secondsLabel_ = nullptr;
+    int selectedCard_ = 0;
+    ShopCountdown countdown_;
+    eng::Vec2 touchStart_{};
+    bool touchInCards_ = false;
 };

@@ -12,14 +12,14 @@
 namespace {
 
 std::string Tap(float x, float y) {
-  std::ostringstream s;
-  s << "tap " << x << " " << y << "\n";
-  return s.str();
+    std::ostringstream s;
+    s << "tap " << x << " " << y << "\n";
+    return s.str();
 }
 std::string Wait(float seconds) {
-  std::ostringstream s;
-  s << "wait " << seconds << "\n";
-  return s.str();
+    std::ostringstream s;
+    s << "wait " << seconds << "\n";
+    return s.str();
 }
 
 // Buttons, in window coordinates.
@@ -42,143 +42,144 @@ const std::string kToSeasons = Wait(2.5f) + kPlay + Wait(3.5f);
 const std::string kToLevels = kMiddleSeason + Wait(4.0f);
 
 std::vector<std::string> MenuScenes(const GameRun& run) {
-  std::vector<std::string> out;
-  for (const auto& name : run.Scenes()) {
-    if (name == "SplashScreen" || name == "MainScreen" || name == "MainLevelScreen" || name == "SubLevelScreen")
-      out.push_back(name);
-  }
-  return out;
+    std::vector<std::string> out;
+    for (const auto& name : run.Scenes()) {
+        if (name == "SplashScreen" || name == "MainScreen" || name == "MainLevelScreen" || name == "SubLevelScreen")
+            out.push_back(name);
+    }
+    return out;
 }
 
 // A save past the first visit of the season screen, so no spotlight hint holds the swipes.
 void SeedReturningPlayer(GameSandbox& box, int coins) {
-  box.SeedBools({{"FirstInstall", true}, {"isFirstTimeHintForSeason", true}});
-  box.SeedInts({{"GameCoin", coins}});
+    box.SeedBools({{"FirstInstall", true}, {"isFirstTimeHintForSeason", true}});
+    box.SeedInts({{"GameCoin", coins}});
 }
 
 TEST(MenuFlow, SplashMainSeasonLevelsAndBack) {
-  GameSandbox box;
-  const GameRun run = box.Play(kToSeasons + Wait(1.0f) + "shot seasons_hint.png\n" + kToLevels +
-                               "shot levels.png\n" + kHomeOrBack + Wait(3.5f) + "shot seasons.png\n" + kHomeOrBack +
-                               Wait(3.0f) + "shot main.png\n");
-  ASSERT_EQ(run.exitCode, 0) << run.Dump();
-  const std::vector<std::string> expected = {"SplashScreen",   "MainScreen",      "MainLevelScreen",
-                                             "SubLevelScreen", "MainLevelScreen", "MainScreen"};
-  EXPECT_EQ(MenuScenes(run), expected) << run.Dump();
-  // The first visit writes its hint flag once and records season 1 as unlocked when it is opened.
-  EXPECT_EQ(run.StoreWrites("isFirstTimeHintForSeason"), std::vector<std::string>{"true"});
-  EXPECT_EQ(run.StoreWrites("SeasonUnlock1"), std::vector<std::string>{"true"});
-  EXPECT_TRUE(run.Has("music main screen music.mp3"));
-  EXPECT_TRUE(run.Has("music level screen music.mp3"));
-  EXPECT_TRUE(run.Has("sfx quorvel simulator game.mp3"));
-  EXPECT_TRUE(box.ReadBool("isFirstTimeHintForSeason"));
+    GameSandbox box;
+    const GameRun run =
+        box.Play(kToSeasons + Wait(1.0f) + "shot seasons_hint.png\n" + kToLevels + "shot levels.png\n" + kHomeOrBack +
+                 Wait(3.5f) + "shot seasons.png\n" + kHomeOrBack + Wait(3.0f) + "shot main.png\n");
+    ASSERT_EQ(run.exitCode, 0) << run.Dump();
+    const std::vector<std::string> expected = {"SplashScreen",   "MainScreen",      "MainLevelScreen",
+                                               "SubLevelScreen", "MainLevelScreen", "MainScreen"};
+    EXPECT_EQ(MenuScenes(run), expected) << run.Dump();
+    // The first visit writes its hint flag once and records season 1 as unlocked when it is opened.
+    EXPECT_EQ(run.StoreWrites("isFirstTimeHintForSeason"), std::vector<std::string>{"true"});
+    EXPECT_EQ(run.StoreWrites("SeasonUnlock1"), std::vector<std::string>{"true"});
+    EXPECT_TRUE(run.Has("music main screen music.mp3"));
+    EXPECT_TRUE(run.Has("music level screen music.mp3"));
+    EXPECT_TRUE(run.Has("sfx quorvel simulator game.mp3"));
+    EXPECT_TRUE(box.ReadBool("isFirstTimeHintForSeason"));
 }
 
 TEST(MenuFlow, SeasonOfferWithAndWithoutEnoughCoins) {
-  struct Case {
-    int coins;
-    bool bought;
-  };
-  for (const Case k : {Case{500, true}, Case{499, false}}) {
-    SCOPED_TRACE(k.coins);
-    GameSandbox box;
-    SeedReturningPlayer(box, k.coins);
-    std::string script = kToSeasons + kSwipeToNextSeason + Wait(1.0f) + kMiddleSeason + Wait(2.0f) +
-                         "shot offer.png\n" + kOfferCoinPanel + Wait(1.5f);
-    if (k.bought) {
-      // A second tap on the dimmed panel buys nothing; closing refreshes the card, which then opens.
-      script += "shot offer_bought.png\n" + kOfferCoinPanel + Wait(1.0f) + kOfferClose + Wait(2.5f) +
-                "shot season2_open.png\n" + kMiddleSeason + Wait(3.0f);
-    } else {
-      script += "shot notice.png\n" + kNoticeStore + Wait(2.5f) + "shot shop_over_offer.png\n";
+    struct Case {
+        int coins;
+        bool bought;
+    };
+    for (const Case k : {Case{500, true}, Case{499, false}}) {
+        SCOPED_TRACE(k.coins);
+        GameSandbox box;
+        SeedReturningPlayer(box, k.coins);
+        std::string script = kToSeasons + kSwipeToNextSeason + Wait(1.0f) + kMiddleSeason + Wait(2.0f) +
+                             "shot offer.png\n" + kOfferCoinPanel + Wait(1.5f);
+        if (k.bought) {
+            // A second tap on the dimmed panel buys nothing; closing refreshes the card, which then opens.
+            script += "shot offer_bought.png\n" + kOfferCoinPanel + Wait(1.0f) + kOfferClose + Wait(2.5f) +
+                      "shot season2_open.png\n" + kMiddleSeason + Wait(3.0f);
+        } else {
+            script += "shot notice.png\n" + kNoticeStore + Wait(2.5f) + "shot shop_over_offer.png\n";
+        }
+        const GameRun run = box.Play(script);
+        ASSERT_EQ(run.exitCode, 0) << run.Dump();
+        EXPECT_TRUE(run.Has("layer CategoryPopup")) << run.Dump();
+        if (k.bought) {
+            EXPECT_EQ(run.StoreWrites("GameCoin"), std::vector<std::string>{"0"});
+            EXPECT_EQ(run.StoreWrites("SeasonUnlock2"), std::vector<std::string>{"true"});
+            EXPECT_EQ(box.ReadInt("GameCoin"), 0);
+            EXPECT_FALSE(run.Has("layer InsufficientCoinPopup"));
+            EXPECT_EQ(MenuScenes(run).back(), "SubLevelScreen") << run.Dump();
+        } else {
+            EXPECT_TRUE(run.StoreWrites("GameCoin").empty());
+            EXPECT_TRUE(run.StoreWrites("SeasonUnlock2").empty());
+            EXPECT_EQ(box.ReadInt("GameCoin"), 499);
+            const int notice = run.Find("layer InsufficientCoinPopup");
+            ASSERT_GE(notice, 0) << run.Dump();
+            EXPECT_GT(run.Find("layer PurchaseCoinPopup", notice), notice) << run.Dump();
+            EXPECT_EQ(MenuScenes(run).back(), "MainLevelScreen");
+        }
     }
-    const GameRun run = box.Play(script);
-    ASSERT_EQ(run.exitCode, 0) << run.Dump();
-    EXPECT_TRUE(run.Has("layer CategoryPopup")) << run.Dump();
-    if (k.bought) {
-      EXPECT_EQ(run.StoreWrites("GameCoin"), std::vector<std::string>{"0"});
-      EXPECT_EQ(run.StoreWrites("SeasonUnlock2"), std::vector<std::string>{"true"});
-      EXPECT_EQ(box.ReadInt("GameCoin"), 0);
-      EXPECT_FALSE(run.Has("layer InsufficientCoinPopup"));
-      EXPECT_EQ(MenuScenes(run).back(), "SubLevelScreen") << run.Dump();
-    } else {
-      EXPECT_TRUE(run.StoreWrites("GameCoin").empty());
-      EXPECT_TRUE(run.StoreWrites("SeasonUnlock2").empty());
-      EXPECT_EQ(box.ReadInt("GameCoin"), 499);
-      const int notice = run.Find("layer InsufficientCoinPopup");
-      ASSERT_GE(notice, 0) << run.Dump();
-      EXPECT_GT(run.Find("layer PurchaseCoinPopup", notice), notice) << run.Dump();
-      EXPECT_EQ(MenuScenes(run).back(), "MainLevelScreen");
-    }
-  }
 }
 
 TEST(MenuFlow, SeasonClearedPopupShowsOnce) {
-  GameSandbox box;
-  SeedReturningPlayer(box, 100);
-  box.SeedBools({{"LevelUnlocked_1_21", true}});
-  // Into the level screen, shot while the message is up, back to the seasons and in again.
-  const GameRun run = box.Play(kToSeasons + kMiddleSeason + Wait(3.5f) + "shot cleared.png\n" + Wait(4.0f) +
-                               kHomeOrBack + Wait(3.5f) + kToLevels);
-  ASSERT_EQ(run.exitCode, 0) << run.Dump();
-  EXPECT_EQ(run.Count("layer CongratulationPopup"), 1) << run.Dump();
-  EXPECT_EQ(run.StoreWrites("CongratulationPopupOpen1"), std::vector<std::string>{"true"});
-  EXPECT_EQ(std::count(MenuScenes(run).begin(), MenuScenes(run).end(), "SubLevelScreen"), 2);
+    GameSandbox box;
+    SeedReturningPlayer(box, 100);
+    box.SeedBools({{"LevelUnlocked_1_21", true}});
+    // Into the level screen, shot while the message is up, back to the seasons and in again.
+    const GameRun run = box.Play(kToSeasons + kMiddleSeason + Wait(3.5f) + "shot cleared.png\n" + Wait(4.0f) +
+                                 kHomeOrBack + Wait(3.5f) + kToLevels);
+    ASSERT_EQ(run.exitCode, 0) << run.Dump();
+    EXPECT_EQ(run.Count("layer CongratulationPopup"), 1) << run.Dump();
+    EXPECT_EQ(run.StoreWrites("CongratulationPopupOpen1"), std::vector<std::string>{"true"});
+    EXPECT_EQ(std::count(MenuScenes(run).begin(), MenuScenes(run).end(), "SubLevelScreen"), 2);
 }
 
 // "YYYY-MM-DD HH:MM:SS" for the moment stored by the shop in March 2026, shifted by `seconds`.
 std::string StoredStartPlus(const GameSandbox& box, int seconds) {
-  std::tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = box.ReadInt("ShopGlobalTimerSavedMonth");
-  t.tm_mday = box.ReadInt("ShopGlobalTimerSavedMonthOfTheDay");
-  t.tm_hour = box.ReadInt("ShopGlobalTimerSavedHour");
-  t.tm_min = box.ReadInt("ShopGlobalTimerSavedMin");
-  t.tm_sec = box.ReadInt("ShopGlobalTimerSavedSec") + seconds;
-  t.tm_isdst = -1;
-  const std::time_t when = std::mktime(&t);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&when));
-  return text;
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = box.ReadInt("ShopGlobalTimerSavedMonth");
+    t.tm_mday = box.ReadInt("ShopGlobalTimerSavedMonthOfTheDay");
+    t.tm_hour = box.ReadInt("ShopGlobalTimerSavedHour");
+    t.tm_min = box.ReadInt("ShopGlobalTimerSavedMin");
+    t.tm_sec = box.ReadInt("ShopGlobalTimerSavedSec") + seconds;
+    t.tm_isdst = -1;
+    const std::time_t when = std::mktime(&t);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&when));
+    return text;
 }
 
 TEST(MenuFlow, FreeCoinVideoThenCooldownAcrossReopeningAndRestarts) {
-  GameSandbox box;
-  SeedReturningPlayer(box, 100);
-  const std::string toShop = kToSeasons + kToLevels + kShopButton + Wait(2.0f);
+    GameSandbox box;
+    SeedReturningPlayer(box, 100);
+    const std::string toShop = kToSeasons + kToLevels + kShopButton + Wait(2.0f);
 
-  // Watch the video; the reward is paid into the open shop and the cooldown starts. Closing and
-  // reopening resumes the same cooldown, and the grey card takes no tap.
-  const GameRun first = box.Play(toShop + "shot shop.png\n" + kShopCard + Wait(4.0f) + "shot shop_cooldown.png\n" +
-                                 kShopClose + Wait(2.0f) + kShopButton + Wait(2.0f) + "shot shop_reopened.png\n" +
-                                 kShopCard + Wait(3.0f));
-  ASSERT_EQ(first.exitCode, 0) << first.Dump();
-  EXPECT_EQ(first.Count("layer PurchaseCoinPopup"), 2) << first.Dump();
-  EXPECT_EQ(first.StoreWrites("TempItem"), std::vector<std::string>{"Item2"});
-  EXPECT_EQ(first.StoreWrites("Item2"), (std::vector<std::string>{"true", "false"}));
-  EXPECT_EQ(first.StoreWrites("GameCoin"), std::vector<std::string>{"200"});
-  EXPECT_EQ(first.StoreWrites("isClockRunningShop"), std::vector<std::string>{"true"});
-  EXPECT_TRUE(box.ReadBool("isClockRunningShop"));
-  EXPECT_EQ(box.ReadInt("ShopGlobalTimerSavedMonth"), 2);
-  EXPECT_EQ(box.ReadInt("ShopGlobalTimerSavedMonthOfTheDay"), 10);
-  EXPECT_EQ(box.ReadInt("ShopGlobalTimerSavedHour"), 12);
+    // Watch the video; the reward is paid into the open shop and the cooldown starts. Closing and
+    // reopening resumes the same cooldown, and the grey card takes no tap.
+    const GameRun first =
+        box.Play(toShop + "shot shop.png\n" + kShopCard + Wait(4.0f) + "shot shop_cooldown.png\n" + kShopClose +
+                 Wait(2.0f) + kShopButton + Wait(2.0f) + "shot shop_reopened.png\n" + kShopCard + Wait(3.0f));
+    ASSERT_EQ(first.exitCode, 0) << first.Dump();
+    EXPECT_EQ(first.Count("layer PurchaseCoinPopup"), 2) << first.Dump();
+    EXPECT_EQ(first.StoreWrites("TempItem"), std::vector<std::string>{"Item2"});
+    EXPECT_EQ(first.StoreWrites("Item2"), (std::vector<std::string>{"true", "false"}));
+    EXPECT_EQ(first.StoreWrites("GameCoin"), std::vector<std::string>{"200"});
+    EXPECT_EQ(first.StoreWrites("isClockRunningShop"), std::vector<std::string>{"true"});
+    EXPECT_TRUE(box.ReadBool("isClockRunningShop"));
+    EXPECT_EQ(box.ReadInt("ShopGlobalTimerSavedMonth"), 2);
+    EXPECT_EQ(box.ReadInt("ShopGlobalTimerSavedMonthOfTheDay"), 10);
+    EXPECT_EQ(box.ReadInt("ShopGlobalTimerSavedHour"), 12);
 
-  // Restarted with the cooldown half way: the shop resumes it, offers no video, and the cooldown
-  // runs out while the shop stays open.
-  const std::string halfWay = StoredStartPlus(box, 90 - 12);
-  const GameRun resumed = box.Play(toShop + "shot shop_resumed.png\n" + kShopCard + Wait(1.0f), halfWay);
-  ASSERT_EQ(resumed.exitCode, 0) << resumed.Dump();
-  EXPECT_TRUE(resumed.StoreWrites("isClockRunningShop").empty()) << resumed.Dump();
-  EXPECT_TRUE(resumed.StoreWrites("TempItem").empty());
-  const GameRun runsOut = box.Play(toShop + Wait(95.0f), halfWay);
-  EXPECT_EQ(runsOut.StoreWrites("isClockRunningShop"), std::vector<std::string>{"false"}) << runsOut.Dump();
+    // Restarted with the cooldown half way: the shop resumes it, offers no video, and the cooldown
+    // runs out while the shop stays open.
+    const std::string halfWay = StoredStartPlus(box, 90 - 12);
+    const GameRun resumed = box.Play(toShop + "shot shop_resumed.png\n" + kShopCard + Wait(1.0f), halfWay);
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.Dump();
+    EXPECT_TRUE(resumed.StoreWrites("isClockRunningShop").empty()) << resumed.Dump();
+    EXPECT_TRUE(resumed.StoreWrites("TempItem").empty());
+    const GameRun runsOut = box.Play(toShop + Wait(95.0f), halfWay);
+    EXPECT_EQ(runsOut.StoreWrites("isClockRunningShop"), std::vector<std::string>{"false"}) << runsOut.Dump();
 
-  // Restarted after the cooldown: the card is enabled at once and offers the video again.
-  box.SeedBools({{"isClockRunningShop", true}});
-  const GameRun after = box.Play(toShop + "shot shop_after.png\n" + kShopCard + Wait(1.0f), StoredStartPlus(box, 181));
-  ASSERT_EQ(after.exitCode, 0) << after.Dump();
-  EXPECT_EQ(after.StoreWrites("isClockRunningShop"), std::vector<std::string>{"false"});
-  EXPECT_EQ(after.StoreWrites("TempItem"), std::vector<std::string>{"Item2"});
+    // Restarted after the cooldown: the card is enabled at once and offers the video again.
+    box.SeedBools({{"isClockRunningShop", true}});
+    const GameRun after =
+        box.Play(toShop + "shot shop_after.png\n" + kShopCard + Wait(1.0f), StoredStartPlus(box, 181));
+    ASSERT_EQ(after.exitCode, 0) << after.Dump();
+    EXPECT_EQ(after.StoreWrites("isClockRunningShop"), std::vector<std::string>{"false"});
+    EXPECT_EQ(after.StoreWrites("TempItem"), std::vector<std::string>{"Item2"});
 }
 
 }  // namespace

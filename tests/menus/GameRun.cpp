@@ -15,126 +15,133 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-bool GameRun::Has(const std::string& line) const { return Find(line) >= 0; }
+bool GameRun::Has(const std::string& line) const {
+    return Find(line) >= 0;
+}
 
 int GameRun::Count(const std::string& line) const {
-  int n = 0;
-  for (const auto& l : lines) n += l == line;
-  return n;
+    int n = 0;
+    for (const auto& l : lines) n += l == line;
+    return n;
 }
 
 int GameRun::Find(const std::string& line, int from) const {
-  for (int i = from; i < static_cast<int>(lines.size()); ++i)
-    if (lines[i] == line) return i;
-  return -1;
+    for (int i = from; i < static_cast<int>(lines.size()); ++i)
+        if (lines[i] == line) return i;
+    return -1;
 }
 
 int GameRun::FindPrefix(const std::string& prefix, int from) const {
-  for (int i = from; i < static_cast<int>(lines.size()); ++i)
-    if (lines[i].rfind(prefix, 0) == 0) return i;
-  return -1;
+    for (int i = from; i < static_cast<int>(lines.size()); ++i)
+        if (lines[i].rfind(prefix, 0) == 0) return i;
+    return -1;
 }
 
 std::vector<std::string> GameRun::Scenes() const {
-  std::vector<std::string> out;
-  for (const auto& l : lines)
-    if (l.rfind("scene ", 0) == 0) out.push_back(l.substr(6));
-  return out;
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+        if (l.rfind("scene ", 0) == 0) out.push_back(l.substr(6));
+    return out;
 }
 
 std::vector<std::string> GameRun::StoreWrites(const std::string& key) const {
-  std::vector<std::string> out;
-  const std::string prefix = "store " + key + "=";
-  for (const auto& l : lines)
-    if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size()));
-  return out;
+    std::vector<std::string> out;
+    const std::string prefix = "store " + key + "=";
+    for (const auto& l : lines)
+        if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size()));
+    return out;
 }
 
 std::string GameRun::Dump() const {
-  std::string out;
-  for (const auto& l : lines) out += l + "\n";
-  return out;
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
 }
 
 GameSandbox::GameSandbox() {
-  std::string pattern = (fs::temp_directory_path() / "ink-menus-XXXXXX").string();
-  if (char* made = mkdtemp(pattern.data())) dir_ = made;
-  fs::create_directories(shotDir());
+    std::string pattern = (fs::temp_directory_path() / "ink-menus-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) dir_ = made;
+    fs::create_directories(shotDir());
+}
+
+std::string GameSandbox::shotDir() const {
+    // INK_MENU_SHOTS keeps the screenshots somewhere they can be looked at.
+    if (const char* keep = std::getenv("INK_MENU_SHOTS"); keep && *keep) return keep;
+    return dir_ + "/shots";
 }
 
 GameSandbox::~GameSandbox() {
-  if (std::getenv("INK_KEEP_SANDBOX")) return;
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);
+    if (std::getenv("INK_KEEP_SANDBOX")) return;
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
 }
 
 void GameSandbox::SeedInts(const std::map<std::string, int>& ints) {
-  auto* store = eng::KeyValueStore::getInstance();
-  store->open(dir_);
-  for (const auto& [key, value] : ints) store->setInt(key, value);
-  store->flush();
-  store->close();
+    auto* store = eng::KeyValueStore::getInstance();
+    store->open(dir_);
+    for (const auto& [key, value] : ints) store->setInt(key, value);
+    store->flush();
+    store->close();
 }
 
 void GameSandbox::SeedBools(const std::map<std::string, bool>& bools) {
-  auto* store = eng::KeyValueStore::getInstance();
-  store->open(dir_);
-  for (const auto& [key, value] : bools) store->setBool(key, value);
-  store->flush();
-  store->close();
+    auto* store = eng::KeyValueStore::getInstance();
+    store->open(dir_);
+    for (const auto& [key, value] : bools) store->setBool(key, value);
+    store->flush();
+    store->close();
 }
 
 int GameSandbox::ReadInt(const std::string& key) const {
-  auto* store = eng::KeyValueStore::getInstance();
-  store->open(dir_);
-  const int value = store->getInt(key);
-  store->close();
-  return value;
+    auto* store = eng::KeyValueStore::getInstance();
+    store->open(dir_);
+    const int value = store->getInt(key);
+    store->close();
+    return value;
 }
 
 bool GameSandbox::ReadBool(const std::string& key) const {
-  auto* store = eng::KeyValueStore::getInstance();
-  store->open(dir_);
-  const bool value = store->getBool(key);
-  store->close();
-  return value;
+    auto* store = eng::KeyValueStore::getInstance();
+    store->open(dir_);
+    const bool value = store->getBool(key);
+    store->close();
+    return value;
 }
 
 GameRun GameSandbox::Play(const std::string& script, const std::string& now) const {
-  GameRun run;
-  const std::string scriptFile = dir_ + "/script.txt";
-  std::ofstream(scriptFile) << script << "\nquit\n";
+    GameRun run;
+    const std::string scriptFile = dir_ + "/script.txt";
+    std::ofstream(scriptFile) << script << "\nquit\n";
 
-  std::vector<std::string> args = {INK_PARLOUR_EXE, "--headless", "--trace",     "--seed",
-                                   "7",             "--assets",   INK_ASSET_DIR, "--data-dir",
-                                   dir_,            "--now",      now,           "--script",
-                                   scriptFile,      "--screenshot-dir",          shotDir()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+    std::vector<std::string> args = {INK_PARLOUR_EXE, "--headless",       "--trace", "--seed", "7", "--assets",
+                                     INK_ASSET_DIR,   "--data-dir",       dir_,      "--now",  now, "--script",
+                                     scriptFile,      "--screenshot-dir", shotDir()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
 
-  int out[2];
-  if (pipe(out) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
+    int out[2];
+    if (pipe(out) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return run;
+    }
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
     close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
     return run;
-  }
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
-  return run;
 }

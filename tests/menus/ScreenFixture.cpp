@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/GameState.h"
@@ -10,95 +13,120 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
 }
 
 void ScreenFixture::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ink-screens-XXXXXX").string();
-  if (char* made = mkdtemp(pattern.data())) dataDir_ = made;
-  gl_ = eng::GLContext::createHeadless(768, 1024);
-  ASSERT_TRUE(gl_) << "no headless GL context";
-  gl_->makeCurrent();
+    std::string pattern = (std::filesystem::temp_directory_path() / "ink-screens-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) dataDir_ = made;
+    gl_ = eng::GLContext::createHeadless(768, 1024);
+    ASSERT_TRUE(gl_) << "no headless GL context";
+    gl_->makeCurrent();
 
-  auto* director = eng::Director::getInstance();
-  director->setFramePixelSize(768, 1024);
-  director->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::EXACT_FIT);
-  eng::FileUtils::getInstance()->setSearchPaths({INK_ASSET_DIR});
-  ASSERT_TRUE(eng::KeyValueStore::getInstance()->open(dataDir_));
-  auto backend = std::make_unique<eng::RecordingAudioBackend>();
-  audio_ = backend.get();
-  eng::AudioEngine::getInstance()->setBackend(std::move(backend));
-  eng::AudioEngine::getInstance()->setEffectsVolume(1);
-  eng::AudioEngine::getInstance()->setBackgroundMusicVolume(1);
-  eng::Random::seed(7);
-  eng::Log::setSink([this](const std::string& tag, const std::string& text) { logLines_.push_back(tag + " " + text); });
+    auto* director = eng::Director::getInstance();
+    director->setFramePixelSize(768, 1024);
+    director->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::EXACT_FIT);
+    eng::FileUtils::getInstance()->setSearchPaths({INK_ASSET_DIR});
+    ASSERT_TRUE(eng::KeyValueStore::getInstance()->open(dataDir_));
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    audio_ = backend.get();
+    eng::AudioEngine::getInstance()->setBackend(std::move(backend));
+    eng::AudioEngine::getInstance()->setEffectsVolume(1);
+    eng::AudioEngine::getInstance()->setBackgroundMusicVolume(1);
+    eng::Random::seed(7);
+    eng::Log::setSink(
+        [this](const std::string& tag, const std::string& text) { logLines_.push_back(tag + " " + text); });
 
-  ResetGameGlobals();
-  // What the launch sets for every screen.
-  isIphone5 = true;
-  BtnScaleY = 0.95f;
-  I5_Height = 130;
+    ResetGameGlobals();
+    // What the launch sets for every screen.
+    isIphone5 = true;
+    BtnScaleY = 0.95f;
+    I5_Height = 130;
 }
 
 void ScreenFixture::TearDown() {
-  eng::Director::destroyInstance();
-  eng::Log::setSink(nullptr);
-  eng::KeyValueStore::getInstance()->close();
-  eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::RecordingAudioBackend>());
-  audio_ = nullptr;
-  gl_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(dataDir_, ignored);
+    eng::Director::destroyInstance();
+    eng::Log::setSink(nullptr);
+    eng::KeyValueStore::getInstance()->close();
+    eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::RecordingAudioBackend>());
+    audio_ = nullptr;
+    gl_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir_, ignored);
 }
 
 void ScreenFixture::Run(eng::Scene* scene) {
-  ASSERT_NE(scene, nullptr);
-  eng::Director::getInstance()->runWithScene(scene);
-  Frames(1);
+    ASSERT_NE(scene, nullptr);
+    eng::Director::getInstance()->runWithScene(scene);
+    Frames(1);
 }
 
 void ScreenFixture::Frames(int n) {
-  for (int i = 0; i < n; ++i) eng::Director::getInstance()->step(kStep);
+    for (int i = 0; i < n; ++i) eng::Director::getInstance()->step(kStep);
 }
 
-void ScreenFixture::Advance(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+void ScreenFixture::Advance(float seconds) {
+    Frames(static_cast<int>(seconds * 60.0f + 0.5f));
+}
 
 void ScreenFixture::Tap(float x, float y) {
-  auto* events = eng::Director::getInstance()->getEventDispatcher();
-  const int finger = nextFinger_++;
-  events->dispatchTouches(eng::TouchPhase::BEGAN, {{finger, eng::Vec2{x, y}}});
-  events->dispatchTouches(eng::TouchPhase::ENDED, {{finger, eng::Vec2{x, y}}});
-  Frames(1);
+    auto* events = eng::Director::getInstance()->getEventDispatcher();
+    const int finger = nextFinger_++;
+    events->dispatchTouches(eng::TouchPhase::BEGAN, {{finger, eng::Vec2{x, y}}});
+    events->dispatchTouches(eng::TouchPhase::ENDED, {{finger, eng::Vec2{x, y}}});
+    Frames(1);
 }
 
 void ScreenFixture::Drag(float x0, float y0, float x1, float y1, int frames) {
-  auto* events = eng::Director::getInstance()->getEventDispatcher();
-  const int finger = nextFinger_++;
-  events->dispatchTouches(eng::TouchPhase::BEGAN, {{finger, eng::Vec2{x0, y0}}});
-  Frames(1);
-  for (int i = 1; i <= frames; ++i) {
-    const float t = static_cast<float>(i) / frames;
-    events->dispatchTouches(eng::TouchPhase::MOVED, {{finger, eng::Vec2{x0 + (x1 - x0) * t, y0 + (y1 - y0) * t}}});
+    auto* events = eng::Director::getInstance()->getEventDispatcher();
+    const int finger = nextFinger_++;
+    events->dispatchTouches(eng::TouchPhase::BEGAN, {{finger, eng::Vec2{x0, y0}}});
     Frames(1);
-  }
-  events->dispatchTouches(eng::TouchPhase::ENDED, {{finger, eng::Vec2{x1, y1}}});
-  Frames(1);
+    for (int i = 1; i <= frames; ++i) {
+        const float t = static_cast<float>(i) / frames;
+        events->dispatchTouches(eng::TouchPhase::MOVED, {{finger, eng::Vec2{x0 + (x1 - x0) * t, y0 + (y1 - y0) * t}}});
+        Frames(1);
+    }
+    events->dispatchTouches(eng::TouchPhase::ENDED, {{finger, eng::Vec2{x1, y1}}});
+    Frames(1);
 }
 
-eng::Scene* ScreenFixture::running() const { return eng::Director::getInstance()->getRunningScene(); }
+eng::Scene* ScreenFixture::running() const {
+    return eng::Director::getInstance()->getRunningScene();
+}
 
 int ScreenFixture::EffectsPlayed(const std::string& file) const {
-  int n = 0;
-  for (const auto& call : audio_->getCalls(eng::RecordingAudioBackend::Op::PlayEffect)) n += call.file == file;
-  return n;
+    int n = 0;
+    for (const auto& call : audio_->getCalls(eng::RecordingAudioBackend::Op::PlayEffect)) n += call.file == file;
+    return n;
 }
 
 eng::Label* ScreenFixture::FindLabel(eng::Node* root, const std::string& text) {
-  return Find<eng::Label>(root, [&](eng::Label* l) { return l->getString() == text; });
+    return Find<eng::Label>(root, [&](eng::Label* l) { return l->getString() == text; });
+}
+
+void ScreenFixture::Shot(const std::string& name) {
+    const char* dir = std::getenv("INK_MENU_SHOTS");
+    if (!dir || !*dir) return;
+    eng::Renderer renderer;
+    renderer.setViewportSize(768, 1024);
+    auto* director = eng::Director::getInstance();
+    director->setRenderer(&renderer);
+    director->step(0.0f);
+    std::vector<uint8_t> pixels(768 * 1024 * 4);
+    glReadPixels(0, 0, 768, 1024, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    director->setRenderer(nullptr);
+    std::vector<uint8_t> topFirst(pixels.size());
+    for (int row = 0; row < 1024; ++row)
+        std::copy_n(&pixels[size_t(1023 - row) * 768 * 4], 768 * 4, &topFirst[size_t(row) * 768 * 4]);
+    eng::Image image;
+    if (image.initWithRawData(topFirst.data(), 768, 1024)) image.saveToFile(std::string(dir) + "/" + name);
 }

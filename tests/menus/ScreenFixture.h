@@ -19,41 +19,48 @@ class Label;
 }
 
 class ScreenFixture : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+protected:
+    void SetUp() override;
+    void TearDown() override;
 
-  // Makes the scene the running one and steps once so that it has entered.
-  void Run(eng::Scene* scene);
-  void Advance(float seconds);
-  void Frames(int n);
-  // A one-finger tap (down and up in the same frame) at window coordinates; then one frame.
-  void Tap(float x, float y);
-  void Drag(float x0, float y0, float x1, float y1, int frames);
+    // Makes the scene the running one and steps once so that it has entered.
+    void Run(eng::Scene* scene);
+    void Advance(float seconds);
+    void Frames(int n);
+    // A one-finger tap (down and up in the same frame) at window coordinates; then one frame.
+    void Tap(float x, float y);
+    void Drag(float x0, float y0, float x1, float y1, int frames);
 
-  eng::Scene* running() const;
-  eng::RecordingAudioBackend& audio() const { return *audio_; }
-  int EffectsPlayed(const std::string& file) const;
+    // Draws the running scene once and writes it as "<shot dir>/NAME" when INK_MENU_SHOTS names a
+    // directory; without it nothing is drawn.
+    void Shot(const std::string& name);
 
-  // First node below `root` (depth first) of type T that satisfies `match`.
-  template <class T>
-  static T* Find(eng::Node* root, const std::function<bool(T*)>& match = [](T*) { return true; }) {
-    if (!root) return nullptr;
-    if (auto* self = dynamic_cast<T*>(root); self && match(self)) return self;
-    for (eng::Node* child : root->getChildren())
-      if (T* found = Find<T>(child, match)) return found;
-    return nullptr;
-  }
-  static eng::Label* FindLabel(eng::Node* root, const std::string& text);
+    eng::Scene* running() const;
+    eng::RecordingAudioBackend& audio() const { return *audio_; }
+    int EffectsPlayed(const std::string& file) const;
 
-  std::string dataDir_;
-  std::vector<std::string> logLines_;
+    // First node below `root` (depth first) of type T that satisfies `match`.
+    template <class T>
+    static T* Find(
+        eng::Node* root, const std::function<bool(T*)>& match = [](T*) { return true; }) {
+        if (!root) return nullptr;
+        if (auto* self = dynamic_cast<T*>(root); self && match(self)) return self;
+        for (eng::Node* child : root->getChildren())
+            if (T* found = Find<T>(child, match)) return found;
+        return nullptr;
+    }
+    static eng::Label* FindLabel(eng::Node* root, const std::string& text);
 
- private:
-  std::unique_ptr<eng::GLContext> gl_;
-  eng::RecordingAudioBackend* audio_ = nullptr;
-  int nextFinger_ = 1;
+    std::string dataDir_;
+    std::vector<std::string> logLines_;
+
+private:
+    std::unique_ptr<eng::GLContext> gl_;
+    eng::RecordingAudioBackend* audio_ = nullptr;
+    int nextFinger_ = 1;
 };
 
 // Window y of design y on a screen layer squeezed vertically by 0.8 about the middle.
-inline float Squashed(float y) { return 512.0f + (y - 512.0f) * 0.8f; }
+inline float Squashed(float y) {
+    return 512.0f + (y - 512.0f) * 0.8f;
+}

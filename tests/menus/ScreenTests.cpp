@@ -13,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/ProgressTimer.h"
+#include "menus/ExitPopUp.h"
 #include "menus/MainLevelScreen.h"
 #include "menus/SettingsPopup.h"
 #include "menus/SubLevelScreen.h"
@@ -22,314 +23,384 @@
 
 namespace {
 
-eng::KeyValueStore* Store() { return eng::KeyValueStore::getInstance(); }
+eng::KeyValueStore* Store() {
+    return eng::KeyValueStore::getInstance();
+}
 
 // A scene with one plain layer, for popups tested on their own; squeezed like the menu screens when asked.
 eng::Layer* BareScreen(eng::Scene*& scene, bool squeezed = false) {
-  scene = eng::Scene::create();
-  auto* layer = eng::Layer::create();
-  if (squeezed) layer->setScaleY(0.8f);
-  scene->addChild(layer);
-  return layer;
+    scene = eng::Scene::create();
+    auto* layer = eng::Layer::create();
+    if (squeezed) layer->setScaleY(0.8f);
+    scene->addChild(layer);
+    return layer;
 }
 
 class LevelScreenTest : public ScreenFixture {};
 
 TEST_F(LevelScreenTest, AbandonedLevelCoinsAreTakenBackOnce) {
-  struct Case {
-    int coins, escrow, after;
-  };
-  for (const Case k : {Case{110, 10, 100}, Case{124, 24, 100}, Case{100, 0, 100}, Case{20, 50, -30}}) {
-    SCOPED_TRACE(k.escrow);
-    Store()->setInt("GameCoin", k.coins);
-    DeductCoin = k.escrow;
-    Run(SubLevelScreen::createScene());
-    EXPECT_EQ(getCoin(), k.after);
-    EXPECT_EQ(DeductCoin, 0);
-    // A second visit takes nothing more.
-    eng::Director::getInstance()->replaceScene(SubLevelScreen::createScene());
-    Frames(2);
-    EXPECT_EQ(getCoin(), k.after);
-  }
+    struct Case {
+        int coins, escrow, after;
+    };
+    for (const Case k : {Case{110, 10, 100}, Case{124, 24, 100}, Case{100, 0, 100}, Case{20, 50, -30}}) {
+        SCOPED_TRACE(k.escrow);
+        Store()->setInt("GameCoin", k.coins);
+        DeductCoin = k.escrow;
+        Run(SubLevelScreen::createScene());
+        EXPECT_EQ(getCoin(), k.after);
+        EXPECT_EQ(DeductCoin, 0);
+        // A second visit takes nothing more.
+        eng::Director::getInstance()->replaceScene(SubLevelScreen::createScene());
+        Frames(2);
+        EXPECT_EQ(getCoin(), k.after);
+    }
 }
 
 TEST_F(LevelScreenTest, IgnoresTapsForTheFirstSecondsThenOpensSettings) {
-  Run(SubLevelScreen::createScene());
-  const float settingsY = Squashed(130 + 974);
-  Tap(720, settingsY);
-  Advance(0.5f);
-  EXPECT_EQ(Find<SettingsPopup>(running()), nullptr) << "a tap during the first 1.6 s is ignored";
-  Advance(1.2f);
-  Tap(720, settingsY);
-  Advance(0.4f);
-  EXPECT_NE(Find<SettingsPopup>(running()), nullptr);
+    Run(SubLevelScreen::createScene());
+    const float settingsY = Squashed(130 + 974);
+    Tap(720, settingsY);
+    Advance(0.5f);
+    EXPECT_EQ(Find<SettingsPopup>(running()), nullptr) << "a tap during the first 1.6 s is ignored";
+    Advance(1.2f);
+    Tap(720, settingsY);
+    Advance(0.4f);
+    EXPECT_NE(Find<SettingsPopup>(running()), nullptr);
 }
 
 TEST_F(LevelScreenTest, PageButtonsOnlyWorkTowardsTheOtherPage) {
-  Run(SubLevelScreen::createScene());
-  Advance(1.7f);
-  const float y = Squashed(238);
-  Tap(53, y);  // previous on page 0: dimmed, nothing happens
-  Advance(0.5f);
-  EXPECT_EQ(nextPrevCount[1], 0);
-  Tap(720, y);  // next
-  Advance(1.0f);
-  EXPECT_EQ(nextPrevCount[1], 1);
-  Tap(720, y);  // next on page 1: dimmed now
-  Advance(1.0f);
-  EXPECT_EQ(nextPrevCount[1], 1);
-  Tap(53, y);
-  Advance(1.0f);
-  EXPECT_EQ(nextPrevCount[1], 0);
+    Run(SubLevelScreen::createScene());
+    Advance(1.7f);
+    const float y = Squashed(238);
+    Tap(53, y);  // previous on page 0: dimmed, nothing happens
+    Advance(0.5f);
+    EXPECT_EQ(nextPrevCount[1], 0);
+    Tap(720, y);  // next
+    Advance(1.0f);
+    EXPECT_EQ(nextPrevCount[1], 1);
+    Tap(720, y);  // next on page 1: dimmed now
+    Advance(1.0f);
+    EXPECT_EQ(nextPrevCount[1], 1);
+    Tap(53, y);
+    Advance(1.0f);
+    EXPECT_EQ(nextPrevCount[1], 0);
 }
 
 class SettingsTest : public ScreenFixture {
- protected:
-  SettingsPopup* Open() {
-    eng::Scene* scene = nullptr;
-    eng::Layer* screen = BareScreen(scene);
-    Run(scene);
-    auto* popup = SettingsPopup::create();
-    screen->addChild(popup, 100);
-    Advance(2.7f);  // the board has dropped in and wobbled
-    return popup;
-  }
-  static constexpr float kMusicX = 273, kSoundX = 486, kSwitchY = 680;
+protected:
+    SettingsPopup* Open() {
+        eng::Scene* scene = nullptr;
+        eng::Layer* screen = BareScreen(scene);
+        Run(scene);
+        auto* popup = SettingsPopup::create();
+        screen->addChild(popup, 100);
+        Advance(2.7f);  // the board has dropped in and wobbled
+        return popup;
+    }
+    static constexpr float kMusicX = 273, kSoundX = 486, kSwitchY = 680;
 };
 
 TEST_F(SettingsTest, SwitchesMuteByVolumeAndReopenInTheirState) {
-  SettingsPopup* popup = Open();
-  auto* engine = eng::AudioEngine::getInstance();
-  EXPECT_NE(FindLabel(popup, "ON"), nullptr);
+    SettingsPopup* popup = Open();
+    auto* engine = eng::AudioEngine::getInstance();
+    EXPECT_NE(FindLabel(popup, "ON"), nullptr);
 
-  Tap(kMusicX, kSwitchY);
-  EXPECT_EQ(music, 0);
-  EXPECT_EQ(engine->getBackgroundMusicVolume(), 0.0f);
-  EXPECT_NE(FindLabel(popup, "Off"), nullptr);
-  Advance(0.6f);
-  Tap(kSoundX, kSwitchY);
-  EXPECT_EQ(effects, 0);
-  EXPECT_EQ(engine->getEffectsVolume(), 0.0f);
-  // The tap sound still goes out: muting is the volume's job.
-  EXPECT_GE(EffectsPlayed("common tap.mp3"), 2);
+    Tap(kMusicX, kSwitchY);
+    EXPECT_EQ(music, 0);
+    EXPECT_EQ(engine->getBackgroundMusicVolume(), 0.0f);
+    EXPECT_NE(FindLabel(popup, "Off"), nullptr);
+    Advance(0.6f);
+    Tap(kSoundX, kSwitchY);
+    EXPECT_EQ(effects, 0);
+    EXPECT_EQ(engine->getEffectsVolume(), 0.0f);
+    // The tap sound still goes out: muting is the volume's job.
+    EXPECT_GE(EffectsPlayed("common tap.mp3"), 2);
 
-  // Built again with both off: labels "OFF", volumes held at 0.
-  engine->setEffectsVolume(1);
-  engine->setBackgroundMusicVolume(1);
-  auto* again = SettingsPopup::create();
-  running()->getChildren()[0]->addChild(again, 100);
-  Frames(1);
-  EXPECT_NE(FindLabel(again, "OFF"), nullptr);
-  EXPECT_EQ(FindLabel(again, "ON"), nullptr);
-  EXPECT_EQ(engine->getEffectsVolume(), 0.0f);
-  EXPECT_EQ(engine->getBackgroundMusicVolume(), 0.0f);
+    // Built again with both off: labels "OFF", volumes held at 0.
+    engine->setEffectsVolume(1);
+    engine->setBackgroundMusicVolume(1);
+    auto* again = SettingsPopup::create();
+    running()->getChildren()[0]->addChild(again, 100);
+    Frames(1);
+    EXPECT_NE(FindLabel(again, "OFF"), nullptr);
+    EXPECT_EQ(FindLabel(again, "ON"), nullptr);
+    EXPECT_EQ(engine->getEffectsVolume(), 0.0f);
+    EXPECT_EQ(engine->getBackgroundMusicVolume(), 0.0f);
 }
 
 TEST_F(SettingsTest, SecondTapWithinHalfASecondIsIgnored) {
-  Open();
-  Tap(kMusicX, kSwitchY);
-  Advance(0.3f);
-  Tap(kMusicX, kSwitchY);
-  EXPECT_EQ(music, 0) << "the second tap came inside the 0.5 s lock";
-  Advance(0.3f);
-  Tap(kMusicX, kSwitchY);
-  EXPECT_EQ(music, 1);
-  EXPECT_EQ(eng::AudioEngine::getInstance()->getBackgroundMusicVolume(), 1.0f);
+    Open();
+    Tap(kMusicX, kSwitchY);
+    Advance(0.3f);
+    Tap(kMusicX, kSwitchY);
+    EXPECT_EQ(music, 0) << "the second tap came inside the 0.5 s lock";
+    Advance(0.3f);
+    Tap(kMusicX, kSwitchY);
+    EXPECT_EQ(music, 1);
+    EXPECT_EQ(eng::AudioEngine::getInstance()->getBackgroundMusicVolume(), 1.0f);
 }
 
 class CoinShopTest : public ScreenFixture {
- protected:
-  PurchaseCoinPopup* Open() {
-    if (!running()) {
-      eng::Scene* scene = nullptr;
-      BareScreen(scene);
-      Run(scene);
+protected:
+    PurchaseCoinPopup* Open() {
+        if (!running()) {
+            eng::Scene* scene = nullptr;
+            BareScreen(scene);
+            Run(scene);
+        }
+        auto* popup = PurchaseCoinPopup::create();
+        running()->getChildren()[0]->addChild(popup, 100);
+        Frames(1);
+        return popup;
     }
-    auto* popup = PurchaseCoinPopup::create();
-    running()->getChildren()[0]->addChild(popup, 100);
-    Frames(1);
-    return popup;
-  }
-  // The stored start of a cooldown `ago` seconds before the game clock's now.
-  void StoreStart(int ago) {
-    const std::time_t start = eng::Clock::wallTime() - ago;
-    std::tm t{};
-    localtime_r(&start, &t);
-    Store()->setBool("isClockRunningShop", true);
-    Store()->setInt("ShopGlobalTimerSavedMonth", t.tm_mon);
-    Store()->setInt("ShopGlobalTimerSavedMonthOfTheDay", t.tm_mday);
-    Store()->setInt("ShopGlobalTimerSavedHour", t.tm_hour);
-    Store()->setInt("ShopGlobalTimerSavedMin", t.tm_min);
-    Store()->setInt("ShopGlobalTimerSavedSec", t.tm_sec);
-  }
-  static std::string Clock(const PurchaseCoinPopup* p) {
-    return p->countdown().MinutesText() + ":" + p->countdown().SecondsText();
-  }
-  static constexpr float kCardX = 254, kCardY = 580;
+    // The stored start of a cooldown `ago` seconds before the game clock's now.
+    void StoreStart(int ago) {
+        const std::time_t start = eng::Clock::wallTime() - ago;
+        std::tm t{};
+        localtime_r(&start, &t);
+        Store()->setBool("isClockRunningShop", true);
+        Store()->setInt("ShopGlobalTimerSavedMonth", t.tm_mon);
+        Store()->setInt("ShopGlobalTimerSavedMonthOfTheDay", t.tm_mday);
+        Store()->setInt("ShopGlobalTimerSavedHour", t.tm_hour);
+        Store()->setInt("ShopGlobalTimerSavedMin", t.tm_min);
+        Store()->setInt("ShopGlobalTimerSavedSec", t.tm_sec);
+    }
+    static std::string Clock(const PurchaseCoinPopup* p) {
+        return p->countdown().MinutesText() + ":" + p->countdown().SecondsText();
+    }
+    static constexpr float kCardX = 254, kCardY = 580;
 };
 
 TEST_F(CoinShopTest, PendingRewardIsPaidAtOpeningAndStartsAFreshCooldown) {
-  Store()->setInt("GameCoin", 40);
-  Store()->setBool("Item2", true);
-  PurchaseCoinPopup* shop = Open();
-  EXPECT_FALSE(Store()->getBool("Item2"));
-  EXPECT_TRUE(Store()->getBool("isClockRunningShop"));
-  EXPECT_EQ(Clock(shop), "03:00");
-  Advance(0.7f);
-  EXPECT_EQ(getCoin(), 140);
-  Advance(1.0f);
-  EXPECT_EQ(Clock(shop), "02:58");
-  // 180 ticks to 00:00, then one tick to leave it, one to end.
-  Advance(178.0f);
-  EXPECT_EQ(Clock(shop), "00:00");
-  EXPECT_TRUE(Store()->getBool("isClockRunningShop"));
-  Advance(2.0f);
-  EXPECT_FALSE(Store()->getBool("isClockRunningShop"));
-  EXPECT_EQ(getCoin(), 140) << "one reward, paid once";
+    Store()->setInt("GameCoin", 40);
+    Store()->setBool("Item2", true);
+    PurchaseCoinPopup* shop = Open();
+    EXPECT_FALSE(Store()->getBool("Item2"));
+    EXPECT_TRUE(Store()->getBool("isClockRunningShop"));
+    EXPECT_EQ(Clock(shop), "03:00");
+    Advance(0.7f);
+    EXPECT_EQ(getCoin(), 140);
+    Advance(1.0f);
+    EXPECT_EQ(Clock(shop), "02:58");
+    // 180 ticks to 00:00, then one tick to leave it, one to end.
+    Advance(178.0f);
+    EXPECT_EQ(Clock(shop), "00:00");
+    EXPECT_TRUE(Store()->getBool("isClockRunningShop"));
+    Advance(2.0f);
+    EXPECT_FALSE(Store()->getBool("isClockRunningShop"));
+    EXPECT_EQ(getCoin(), 140) << "one reward, paid once";
 }
 
 TEST_F(CoinShopTest, ReopeningResumesFromTheStoredStart) {
-  struct Case {
-    int ago;
-    bool running;
-    const char* shown;
-  };
-  for (const Case k : {Case{100, true, "01:19"}, Case{0, true, "02:59"}, Case{181, false, "03:00"}}) {
-    SCOPED_TRACE(k.ago);
-    StoreStart(k.ago);
-    PurchaseCoinPopup* shop = Open();
-    EXPECT_EQ(Clock(shop), k.shown);
-    EXPECT_EQ(Store()->getBool("isClockRunningShop"), k.running);
-    shop->removeFromParent();
-    Frames(1);
-  }
+    struct Case {
+        int ago;
+        bool running;
+        const char* shown;
+    };
+    for (const Case k : {Case{100, true, "01:19"}, Case{0, true, "02:59"}, Case{181, false, "03:00"}}) {
+        SCOPED_TRACE(k.ago);
+        StoreStart(k.ago);
+        PurchaseCoinPopup* shop = Open();
+        EXPECT_EQ(Clock(shop), k.shown);
+        EXPECT_EQ(Store()->getBool("isClockRunningShop"), k.running);
+        shop->removeFromParent();
+        Frames(1);
+    }
 }
 
 TEST_F(CoinShopTest, CardTapAsksForTheVideoOnlyWhenNoCooldownRuns) {
-  PurchaseCoinPopup* shop = Open();
-  Tap(kCardX, kCardY);
-  EXPECT_EQ(Store()->getString("TempItem"), "") << "touches are ignored for the first 1.4 s";
-  Advance(1.5f);
-  Tap(kCardX, kCardY);
-  EXPECT_EQ(Store()->getString("TempItem"), "Item2");
+    PurchaseCoinPopup* shop = Open();
+    Tap(kCardX, kCardY);
+    EXPECT_EQ(Store()->getString("TempItem"), "") << "touches are ignored for the first 1.4 s";
+    Advance(1.5f);
+    Tap(kCardX, kCardY);
+    EXPECT_EQ(Store()->getString("TempItem"), "Item2");
 
-  // The host pays: the open shop credits the coins and greys the card.
-  Store()->setString("TempItem", "");
-  Store()->setBool("Item2", true);
-  Advance(1.0f);
-  EXPECT_EQ(getCoin(), 100);
-  EXPECT_EQ(Clock(shop), "02:59");
-  Advance(1.0f);
-  Tap(kCardX, kCardY);
-  EXPECT_EQ(Store()->getString("TempItem"), "") << "the grey card takes no tap";
+    // The host pays: the open shop credits the coins and greys the card.
+    Store()->setString("TempItem", "");
+    Store()->setBool("Item2", true);
+    Advance(1.0f);
+    EXPECT_EQ(getCoin(), 100);
+    EXPECT_EQ(Clock(shop), "02:59");
+    Advance(1.0f);
+    Tap(kCardX, kCardY);
+    EXPECT_EQ(Store()->getString("TempItem"), "") << "the grey card takes no tap";
 }
 
 TEST_F(CoinShopTest, ACardTapAfterTheCooldownIsPaidInTheSameShop) {
-  StoreStart(178);
-  PurchaseCoinPopup* shop = Open();
-  Advance(4.0f);  // the cooldown ends while the shop is open
-  ASSERT_FALSE(Store()->getBool("isClockRunningShop"));
-  Tap(kCardX, kCardY);
-  Store()->setBool("Item2", true);
-  Advance(1.0f);
-  EXPECT_EQ(getCoin(), 100);
-  EXPECT_EQ(Clock(shop), "02:59");
+    StoreStart(178);
+    PurchaseCoinPopup* shop = Open();
+    Advance(4.0f);  // the cooldown ends while the shop is open
+    ASSERT_FALSE(Store()->getBool("isClockRunningShop"));
+    Tap(kCardX, kCardY);
+    Store()->setBool("Item2", true);
+    Advance(1.0f);
+    EXPECT_EQ(getCoin(), 100);
+    EXPECT_EQ(Clock(shop), "02:59");
 }
 
 class OverlayTest : public ScreenFixture {
- protected:
-  CommonClass* Overlay() {
-    eng::Scene* scene = nullptr;
-    eng::Layer* screen = BareScreen(scene, true);
-    Run(scene);
-    auto* overlay = CommonClass::create();
-    screen->addChild(overlay, 100);
-    Frames(1);
-    return overlay;
-  }
+protected:
+    CommonClass* Overlay() {
+        eng::Scene* scene = nullptr;
+        eng::Layer* screen = BareScreen(scene, true);
+        Run(scene);
+        auto* overlay = CommonClass::create();
+        screen->addChild(overlay, 100);
+        Frames(1);
+        return overlay;
+    }
 };
 
 TEST_F(OverlayTest, CoinLabelFollowsTheSaveWithinATenthOfASecond) {
-  CommonClass* overlay = Overlay();
-  overlay->ShowScorePanel();
-  INCCoin(250);
-  Advance(0.12f);
-  EXPECT_EQ(overlay->coinLabel()->getString(), "250");
+    CommonClass* overlay = Overlay();
+    overlay->ShowScorePanel();
+    INCCoin(250);
+    Advance(0.12f);
+    EXPECT_EQ(overlay->coinLabel()->getString(), "250");
 }
 
 TEST_F(OverlayTest, CoinPanelOpensTheShopUnlessAHintRunsOrTheHintPanelShows) {
-  struct Case {
-    bool hintRunning;
-    bool hintPanel;
-    bool opens;
-  };
-  for (const Case k : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
-    SCOPED_TRACE(testing::Message() << k.hintRunning << k.hintPanel);
-    CommonClass* overlay = Overlay();
-    isHintRunning = k.hintRunning;
-    overlay->ShowScorePanel();
-    if (k.hintPanel) overlay->ShowHintPanel();
-    Tap(388, Squashed(979 + 130));
-    EXPECT_EQ(Find<PurchaseCoinPopup>(running()) != nullptr, k.opens);
-    isHintRunning = false;
-    eng::Director::getInstance()->destroyInstance();
-  }
+    struct Case {
+        bool hintRunning;
+        bool hintPanel;
+        bool opens;
+    };
+    for (const Case k : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << k.hintRunning << k.hintPanel);
+        CommonClass* overlay = Overlay();
+        isHintRunning = k.hintRunning;
+        overlay->ShowScorePanel();
+        if (k.hintPanel) overlay->ShowHintPanel();
+        Tap(388, Squashed(979 + 130));
+        EXPECT_EQ(Find<PurchaseCoinPopup>(running()) != nullptr, k.opens);
+        isHintRunning = false;
+        eng::Director::getInstance()->destroyInstance();
+    }
 }
 
 TEST_F(OverlayTest, HintBarDrainsInAboutAThousandFramesAndLogsOnce) {
-  CommonClass* overlay = Overlay();
-  overlay->ShowHintPanel();
-  Frames(990);
-  EXPECT_GT(overlay->hintBar()->getPercentage(), 0.0f);
-  Frames(20);
-  EXPECT_EQ(overlay->hintBar()->getPercentage(), 0.0f);
-  Frames(100);
-  int logged = 0;
-  for (const auto& line : logLines_) logged += line == "CommonClass 1 star Deduct";
-  EXPECT_EQ(logged, 1);
+    CommonClass* overlay = Overlay();
+    overlay->ShowHintPanel();
+    Frames(990);
+    EXPECT_GT(overlay->hintBar()->getPercentage(), 0.0f);
+    Frames(20);
+    EXPECT_EQ(overlay->hintBar()->getPercentage(), 0.0f);
+    Frames(100);
+    int logged = 0;
+    for (const auto& line : logLines_) logged += line == "CommonClass 1 star Deduct";
+    EXPECT_EQ(logged, 1);
 }
 
 class SeasonScreenTest : public ScreenFixture {
- protected:
-  void SetUp() override {
-    ScreenFixture::SetUp();
-    Store()->setBool("isFirstTimeHintForSeason", true);  // no spotlight in the way
-  }
-  void Swipe(float dx) { Drag(500, 512, 500 + dx, 512, 10); }
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        Store()->setBool("isFirstTimeHintForSeason", true);  // no spotlight in the way
+    }
+    void Swipe(float dx) { Drag(500, 512, 500 + dx, 512, 10); }
 };
 
 TEST_F(SeasonScreenTest, SwipesStopAtTheLastSeasonAndTapOpensItsOffer) {
-  Run(MainLevelScreen::createScene());
-  Advance(1.1f);
-  for (int i = 0; i < 4; ++i) {
-    Swipe(-300);
-    Advance(0.5f);
-  }
-  Tap(384, 512);
-  Advance(0.6f);
-  EXPECT_EQ(WhichSeason, 4);
-  EXPECT_NE(Find<CategoryPopup>(running()), nullptr);
+    Run(MainLevelScreen::createScene());
+    Advance(1.1f);
+    for (int i = 0; i < 4; ++i) {
+        Swipe(-300);
+        Advance(0.5f);
+    }
+    Tap(384, 512);
+    Advance(0.6f);
+    EXPECT_EQ(WhichSeason, 4);
+    EXPECT_NE(Find<CategoryPopup>(running()), nullptr);
 }
 
 TEST_F(SeasonScreenTest, ShortDragIsNeitherAPageTurnNorATap) {
-  Run(MainLevelScreen::createScene());
-  Advance(1.1f);
-  Swipe(-30);
-  Advance(0.6f);
-  EXPECT_EQ(Find<CategoryPopup>(running()), nullptr);
-  EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 1u);
-  // Still on season 1: a tap on the middle opens its level screen.
-  Tap(384, 512);
-  EXPECT_EQ(WhichSeason, 1);
+    Run(MainLevelScreen::createScene());
+    Advance(1.1f);
+    Swipe(-30);
+    Advance(0.6f);
+    EXPECT_EQ(Find<CategoryPopup>(running()), nullptr);
+    EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 1u);
+    // Still on season 1: a tap on the middle opens its level screen.
+    Tap(384, 512);
+    EXPECT_EQ(WhichSeason, 1);
 }
 
 TEST_F(SeasonScreenTest, SideCardTakesNoTap) {
-  Run(MainLevelScreen::createScene());
-  Advance(1.1f);
-  Tap(384 + 500 * 0.7f * 0.5f + 150, 512);  // inside season 2's shrunk card at the right edge
-  Advance(0.6f);
-  EXPECT_EQ(WhichSeason, 1);
-  EXPECT_EQ(Find<CategoryPopup>(running()), nullptr);
+    Run(MainLevelScreen::createScene());
+    Advance(1.1f);
+    Tap(384 + 500 * 0.7f * 0.5f + 150, 512);  // inside season 2's shrunk card at the right edge
+    Advance(0.6f);
+    EXPECT_EQ(WhichSeason, 1);
+    EXPECT_EQ(Find<CategoryPopup>(running()), nullptr);
+}
+
+class FirstSeasonVisitTest : public ScreenFixture {};
+
+TEST_F(FirstSeasonVisitTest, SpotlightOnceAndLeavingByBackKeyEndsIt) {
+    Run(MainLevelScreen::createScene());
+    EXPECT_TRUE(Store()->getBool("isFirstTimeHintForSeason")) << "marked before it is even shown";
+    Advance(1.1f);
+    EXPECT_TRUE(isHintRunning);
+    ASSERT_NE(running()->getChildren()[0]->getChildByTag(MainLevelScreen::kHintTag), nullptr);
+    auto* events = eng::Director::getInstance()->getEventDispatcher();
+    events->dispatchKey(eng::KeyCode::BACK, true);
+    events->dispatchKey(eng::KeyCode::BACK, false);
+    Frames(1);
+    EXPECT_FALSE(isHintRunning) << "a hint left running would keep every coin panel shut";
+}
+
+TEST_F(FirstSeasonVisitTest, TappingTheHighlightedSeasonRemovesTheSpotlight) {
+    Run(MainLevelScreen::createScene());
+    Advance(1.5f);
+    eng::Node* screen = running()->getChildren()[0];
+    ASSERT_NE(screen->getChildByTag(MainLevelScreen::kHintTag), nullptr);
+    Tap(384, 512);
+    EXPECT_EQ(screen->getChildByTag(MainLevelScreen::kHintTag), nullptr);
+    EXPECT_FALSE(isHintRunning);
+    Advance(0.6f);
+    EXPECT_TRUE(Store()->getBool("SeasonUnlock1"));
+}
+
+class ExitPopUpTest : public ScreenFixture {
+protected:
+    ExitPopUp* Open() {
+        eng::Scene* scene = nullptr;
+        eng::Layer* screen = BareScreen(scene);
+        Run(scene);
+        auto* popup = ExitPopUp::create();
+        screen->addChild(popup, 1000);
+        Frames(1);
+        return popup;
+    }
+    static constexpr float kButtonsY = 394, kContinueX = 277, kYesX = 482;
+};
+
+TEST_F(ExitPopUpTest, YesLeavesForTheLevelScreenAndIgnoresTapsWhileTheBoardSlidesIn) {
+    Open();
+    Tap(kYesX, kButtonsY);  // the board is still coming in
+    Advance(1.0f);
+    EXPECT_EQ(Find<SubLevelScreen>(running()), nullptr);
+    Shot("exit_popup.png");
+    Tap(kYesX, kButtonsY);
+    Tap(kContinueX, kButtonsY);  // pressed already: ignored
+    Advance(0.5f);
+    EXPECT_EQ(Find<SubLevelScreen>(running()), nullptr) << "the hand-over waits 0.6 s";
+    Advance(0.5f);
+    EXPECT_NE(Find<SubLevelScreen>(running()), nullptr);
+}
+
+TEST_F(ExitPopUpTest, ContinueSlidesTheBoardAwayAndStays) {
+    ExitPopUp* popup = Open();
+    eng::Node* screen = popup->getParent();
+    Advance(1.0f);
+    Tap(kContinueX, kButtonsY);
+    Advance(1.0f);
+    Tap(kYesX, kButtonsY);  // the board is leaving: ignored
+    Advance(2.2f);
+    EXPECT_EQ(Find<ExitPopUp>(running()), nullptr);
+    EXPECT_EQ(running()->getChildren()[0], screen);
+    EXPECT_EQ(Find<SubLevelScreen>(running()), nullptr);
 }
 
 }  // namespace
