@@ -329,7 +329,7 @@ TEST_F(SeasonScreenTest, ShortDragIsNeitherAPageTurnNorATap) {
 TEST_F(SeasonScreenTest, SideCardTakesNoTap) {
     Run(MainLevelScreen::createScene());
     Advance(1.1f);
-    Tap(384 + 500 * 0.7f * 0.5f + 150, 512);  // inside season 2's shrunk card at the right edge
+    Tap(745, 512);  // inside the edge of season 2's shrunk card, outside the middle one
     Advance(0.6f);
     EXPECT_EQ(WhichSeason, 1);
     EXPECT_EQ(Find<CategoryPopup>(running()), nullptr);
