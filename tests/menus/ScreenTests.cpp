@@ -13,6 +13,9 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/ProgressTimer.h"
+#include "engine/UrlOpener.h"
+#include "app/AppConfig.h"
+#include "menus/RateUsPopup.h"
 #include "menus/ExitPopUp.h"
 #include "menus/MainLevelScreen.h"
 #include "menus/SettingsPopup.h"
@@ -128,6 +131,31 @@ TEST_F(SettingsTest, SwitchesMuteByVolumeAndReopenInTheirState) {
     EXPECT_EQ(engine->getBackgroundMusicVolume(), 0.0f);
 }
 
+TEST_F(SettingsTest, MoreAppsAndRateUsOpenTheirStorePages) {
+    SettingsPopup* popup = Open();
+    Shot("settings.png");
+    auto* urls = eng::UrlOpener::getInstance();
+    urls->clearOpened();
+    Tap(385, 471 + 90);
+    Advance(0.3f);
+    EXPECT_TRUE(urls->getOpened().empty()) << "the page opens 0.4 s after the tap";
+    Advance(0.2f);
+    EXPECT_EQ(urls->getOpened(), std::vector<std::string>{AppConfig::get().developerPageUrl});
+
+    Advance(0.2f);
+    Tap(386, 380 + 90);
+    auto* rate = Find<RateUsPopup>(popup);
+    ASSERT_NE(rate, nullptr);
+    Advance(2.5f);  // stars and button popped in
+    Shot("rate_us.png");
+    Tap(384, 408);
+    Advance(1.0f);
+    EXPECT_EQ(urls->getOpened().back(), AppConfig::get().appPageUrl);
+    Advance(1.0f);
+    EXPECT_EQ(Find<RateUsPopup>(popup), nullptr) << "gone once its board has slid away";
+    EXPECT_NE(Find<SettingsPopup>(running()), nullptr) << "the settings stay";
+}
+
 TEST_F(SettingsTest, SecondTapWithinHalfASecondIsIgnored) {
     Open();
     Tap(kMusicX, kSwitchY);
@@ -179,16 +207,19 @@ TEST_F(CoinShopTest, PendingRewardIsPaidAtOpeningAndStartsAFreshCooldown) {
     EXPECT_TRUE(Store()->getBool("isClockRunningShop"));
     EXPECT_EQ(Clock(shop), "03:00");
     Advance(0.7f);
-    EXPECT_EQ(getCoin(), 140);
-    Advance(1.0f);
-    EXPECT_EQ(Clock(shop), "02:58");
+    EXPECT_EQ(getCoin(), 140) << "the coins land when the flying stars arrive";
+    Advance(0.5f);
+    EXPECT_EQ(Clock(shop), "02:59");
     // 180 ticks to 00:00, then one tick to leave it, one to end.
-    Advance(178.0f);
+    Advance(179.0f);
     EXPECT_EQ(Clock(shop), "00:00");
     EXPECT_TRUE(Store()->getBool("isClockRunningShop"));
-    Advance(2.0f);
+    Advance(1.0f);
+    EXPECT_TRUE(Store()->getBool("isClockRunningShop"));
+    Advance(1.0f);
     EXPECT_FALSE(Store()->getBool("isClockRunningShop"));
     EXPECT_EQ(getCoin(), 140) << "one reward, paid once";
+    Shot("shop_after_cooldown.png");
 }
 
 TEST_F(CoinShopTest, ReopeningResumesFromTheStoredStart) {
@@ -219,7 +250,7 @@ TEST_F(CoinShopTest, CardTapAsksForTheVideoOnlyWhenNoCooldownRuns) {
     // The host pays: the open shop credits the coins and greys the card.
     Store()->setString("TempItem", "");
     Store()->setBool("Item2", true);
-    Advance(1.0f);
+    Advance(1.1f);
     EXPECT_EQ(getCoin(), 100);
     EXPECT_EQ(Clock(shop), "02:59");
     Advance(1.0f);
@@ -227,15 +258,18 @@ TEST_F(CoinShopTest, CardTapAsksForTheVideoOnlyWhenNoCooldownRuns) {
     EXPECT_EQ(Store()->getString("TempItem"), "") << "the grey card takes no tap";
 }
 
-TEST_F(CoinShopTest, ACardTapAfterTheCooldownIsPaidInTheSameShop) {
-    StoreStart(178);
+TEST_F(CoinShopTest, ASecondVideoAfterTheCooldownIsPaidInTheSameShop) {
+    Store()->setBool("Item2", true);  // paid at opening; the shop then stops watching for rewards
     PurchaseCoinPopup* shop = Open();
-    Advance(4.0f);  // the cooldown ends while the shop is open
+    Advance(183.0f);
     ASSERT_FALSE(Store()->getBool("isClockRunningShop"));
+    ASSERT_EQ(getCoin(), 100);
     Tap(kCardX, kCardY);
+    ASSERT_EQ(Store()->getString("TempItem"), "Item2");
     Store()->setBool("Item2", true);
-    Advance(1.0f);
-    EXPECT_EQ(getCoin(), 100);
+    Advance(1.1f);
+    EXPECT_EQ(getCoin(), 200) << "the watch for the reward restarts with the new video";
+    EXPECT_FALSE(Store()->getBool("Item2"));
     EXPECT_EQ(Clock(shop), "02:59");
 }
 
