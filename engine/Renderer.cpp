@@ -1,6 +1,8 @@
 #include "engine/Renderer.h"
 
 #include "engine/Director.h"
+#include "engine/LayerColor.h"
+#include "engine/TransitionScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +182,10 @@ inline void transformVertex(const M4& t, Vertex& v) {
 Renderer::Renderer() {
     queues_.resize(1);
     queueStack_.push_back(0);
+    // Once something draws, fades between scenes get a painted curtain instead of an empty node.
+    TransitionFade::setCurtainFactory([](const Color3B& color, const Size& size) -> Node* {
+        return LayerColor::create(Color4B(color, 255), size.width, size.height);
+    });
 }
 
 Renderer::~Renderer() {
@@ -382,105 +388,123 @@ void Renderer::renderDetached(int width, int height) {
     if (queues_.empty()) queues_.resize(1);
 }
 
-void Renderer::execute(size_t queueIndex, const Mat4& viewProjection) {
+void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, std::vector<Vertex>& vertices) {
     if (queueIndex >= queues_.size()) return;
-    {
-        Queue& q = queues_[queueIndex];
-        q.order.resize(q.commands.size());
-        for (size_t i = 0; i < q.order.size(); ++i) q.order[i] = uint32_t(i);
-        std::stable_sort(q.order.begin(), q.order.end(),
-                         [&q](uint32_t a, uint32_t b) { return q.commands[a].z < q.commands[b].z; });
-    }
-    size_t i = 0;
-    while (i < queues_[queueIndex].order.size()) {
-        // Re-read each time: a custom command may render a detached queue and grow queues_.
-        Queue& q = queues_[queueIndex];
-        const Command& c = q.commands[q.order[i]];
-        if (c.kind == Command::CUSTOM) {
-            q.functions[c.first]();
-            ++i;
-            continue;
-        }
+    Queue& q = queues_[queueIndex];
+    q.order.resize(q.commands.size());
+    for (size_t i = 0; i < q.order.size(); ++i) q.order[i] = uint32_t(i);
+    std::stable_sort(q.order.begin(), q.order.end(),
+                     [&q](uint32_t a, uint32_t b) { return q.commands[a].z < q.commands[b].z; });
+    for (uint32_t index : q.order) {
+        const Command& c = queues_[queueIndex].commands[index];
         if (c.kind == Command::GROUP) {
-            const uint32_t child = c.first;
-            ++i;
-            execute(child, viewProjection);
+            plan(c.first, ops, vertices);
             continue;
         }
-        size_t end = i + 1;
-        while (end < q.order.size()) {
-            const Command& n = q.commands[q.order[end]];
-            if (n.kind != Command::QUADS || n.texture != c.texture || !(n.blend == c.blend) ||
-                n.alphaThreshold != c.alphaThreshold)
-                break;
-            ++end;
+        if (c.kind == Command::CUSTOM) {
+            Op op{};
+            op.kind = Op::CUSTOM;
+            op.fn = queues_[queueIndex].functions[c.first];
+            ops.push_back(std::move(op));
+            continue;
         }
-        const Command first = c;
-        flushBatch(q, first, i, end, viewProjection);
-        i = end;
+        const Queue& owner = queues_[queueIndex];
+        const Vertex* v = &owner.quads[c.first].bl;
+        Op* last = ops.empty() ? nullptr : &ops.back();
+        if (!last || last->kind != Op::BATCH || last->texture != c.texture || !(last->blend == c.blend) ||
+            last->threshold != c.alphaThreshold) {
+            Op op{};
+            op.kind = Op::BATCH;
+            op.texture = c.texture;
+            op.blend = c.blend;
+            op.threshold = c.alphaThreshold;
+            op.firstVertex = uint32_t(vertices.size());
+            ops.push_back(std::move(op));
+            last = &ops.back();
+        }
+        vertices.insert(vertices.end(), v, v + size_t(c.count) * 4);
+        last->quadCount += c.count;
     }
 }
 
-void Renderer::flushBatch(Queue& q, const Command& c, size_t firstOrder, size_t endOrder,
-                          const Mat4& viewProjection) {
-    const bool alphaTest = c.alphaThreshold >= 0.f && c.alphaThreshold < 1.f;
-    const Program& program = alphaTest ? alphaTest_ : textured_;
-    if (!program.id) return;
+void Renderer::execute(size_t queueIndex, const Mat4& viewProjection) {
+    std::vector<Op> ops;
+    std::vector<Vertex> vertices;
+    plan(queueIndex, ops, vertices);
+    run(ops, vertices, viewProjection);
+}
 
-    staging_.clear();
-    for (size_t k = firstOrder; k < endOrder; ++k) {
-        const Command& cmd = q.commands[q.order[k]];
-        const Vertex* v = &q.quads[cmd.first].bl;
-        staging_.insert(staging_.end(), v, v + size_t(cmd.count) * 4);
-    }
+void Renderer::uploadVertices(const std::vector<Vertex>& vertices) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(POSITION);
+    glEnableVertexAttribArray(COLOR);
+    glEnableVertexAttribArray(TEXCOORD);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    boundProgram_ = 0;
+    boundTexture_ = ~0u;
+    boundBlend_ = {GL_ONE, GL_ZERO};
+    glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    stateKnown_ = true;
+}
 
-    if (!stateKnown_) {
-        boundProgram_ = 0;
-        boundTexture_ = ~0u;
-        glEnable(GL_BLEND);
-        boundBlend_ = {GL_ONE, GL_ZERO};
-        glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        glEnableVertexAttribArray(POSITION);
-        glEnableVertexAttribArray(COLOR);
-        glEnableVertexAttribArray(TEXCOORD);
-        glActiveTexture(GL_TEXTURE0);
-        stateKnown_ = true;
-    }
-    // The projection changes between the frame and render targets, so it is set on every batch.
-    glUseProgram(program.id);
-    boundProgram_ = program.id;
-    glUniformMatrix4fv(program.mvp, 1, GL_FALSE, viewProjection.m);
-    if (alphaTest) glUniform1f(program.threshold, c.alphaThreshold);
-    const GLuint texture = c.texture ? c.texture : whiteTexture_;
-    if (texture != boundTexture_) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        boundTexture_ = texture;
-    }
-    if (!(c.blend == boundBlend_)) {
-        // Coverage accumulates in the alpha channel the usual "over" way whatever the colour blending,
-        // so render targets read back with honest alpha (transparent stays 0, opaque becomes 255).
-        if (c.blend == BlendFunc::DISABLE)
-            glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
-        else
-            glBlendFuncSeparate(c.blend.src, c.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        boundBlend_ = c.blend;
-    }
-
-    const size_t totalQuads = staging_.size() / 4;
-    for (size_t done = 0; done < totalQuads; done += kMaxBatchQuads) {
-        const size_t n = std::min(kMaxBatchQuads, totalQuads - done);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * 4 * sizeof(Vertex)), &staging_[done * 4], GL_STREAM_DRAW);
-        glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, r)));
-        glVertexAttribPointer(TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
-        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
-        ++drawCalls_;
+// Every vertex of the run goes to the GPU in one upload; batches then only move the attribute pointers.
+void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const Mat4& viewProjection) {
+    if (vertices.empty() && ops.empty()) return;
+    const unsigned runId = ++runCounter_;
+    uploadVertices(vertices);
+    GLuint mvpSetFor[2] = {0, 0};
+    for (const Op& op : ops) {
+        if (op.kind == Op::CUSTOM) {
+            op.fn();
+            if (runCounter_ != runId || !stateKnown_) {
+                // The command drew through the renderer itself (a render target) or touched GL state.
+                uploadVertices(vertices);
+                mvpSetFor[0] = mvpSetFor[1] = 0;
+            }
+            continue;
+        }
+        const bool alphaTest = op.threshold >= 0.f && op.threshold < 1.f;
+        const Program& program = alphaTest ? alphaTest_ : textured_;
+        if (!program.id || op.quadCount == 0) continue;
+        if (boundProgram_ != program.id) {
+            glUseProgram(program.id);
+            boundProgram_ = program.id;
+        }
+        // The projection differs between the frame and render targets, so it is set once per run.
+        if (mvpSetFor[alphaTest] != program.id) {
+            glUniformMatrix4fv(program.mvp, 1, GL_FALSE, viewProjection.m);
+            mvpSetFor[alphaTest] = program.id;
+        }
+        if (alphaTest) glUniform1f(program.threshold, op.threshold);
+        const GLuint texture = op.texture ? op.texture : whiteTexture_;
+        if (texture != boundTexture_) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture_ = texture;
+        }
+        if (!(op.blend == boundBlend_)) {
+            // Coverage accumulates in the alpha channel the usual "over" way whatever the colour blending,
+            // so render targets read back with honest alpha (transparent stays 0, opaque becomes 255).
+            if (op.blend == BlendFunc::DISABLE)
+                glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+            else
+                glBlendFuncSeparate(op.blend.src, op.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            boundBlend_ = op.blend;
+        }
+        for (size_t done = 0; done < op.quadCount; done += kMaxBatchQuads) {
+            const size_t n = std::min<size_t>(kMaxBatchQuads, op.quadCount - done);
+            const size_t base = (size_t(op.firstVertex) + done * 4) * sizeof(Vertex);
+            glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+            glVertexAttribPointer(COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
+            glVertexAttribPointer(TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+            glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++drawCalls_;
+        }
     }
 }
 

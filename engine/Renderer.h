@@ -119,8 +119,21 @@ private:
 
     Queue& currentQueue() { return queues_[queueStack_.back()]; }
     void ensureGL();
+    struct Op {
+        enum Kind : uint8_t { BATCH, CUSTOM } kind;
+        GLuint texture;
+        BlendFunc blend;
+        float threshold;
+        uint32_t firstVertex;
+        uint32_t quadCount;
+        std::function<void()> fn;
+    };
+    // Sorts the queue (and its groups) into draw batches and commands, then draws them.
     void execute(size_t queueIndex, const Mat4& viewProjection);
-    void flushBatch(Queue& q, const Command& c, size_t firstOrder, size_t endOrder, const Mat4& viewProjection);
+    void plan(size_t queueIndex, std::vector<Op>& ops, std::vector<Vertex>& vertices);
+    void run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const Mat4& viewProjection);
+    void uploadVertices(const std::vector<Vertex>& vertices);
+    unsigned runCounter_ = 0;
     Mat4 frameProjection() const;
     bool useDirectorProjection_ = false;
     Mat4 directorProjection_;
@@ -132,7 +145,6 @@ private:
 
     Program textured_, alphaTest_;
     GLuint vbo_ = 0, ibo_ = 0, whiteTexture_ = 0;
-    std::vector<Vertex> staging_;
     bool glReady_ = false;
 
     int viewportW_ = 768, viewportH_ = 1024;

@@ -91,6 +91,7 @@ bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat fmt, 
                              const Size& contentSize) {
     if (!upload(data, dataLen, fmt, pixelsWide, pixelsHigh)) return false;
     contentSize_ = contentSize;
+    opaque_ = fmt == PixelFormat::RGB888 || fmt == PixelFormat::RGB565 || fmt == PixelFormat::I8;
     return true;
 }
 
@@ -101,8 +102,14 @@ bool Texture2D::updateWithData(const void* data, size_t dataLen, PixelFormat fmt
 
 bool Texture2D::initWithImage(const Image* image) {
     if (!image || !image->getData()) return false;
-    return initWithData(image->getData(), image->getDataLen(), PixelFormat::RGBA8888, image->getWidth(),
-                        image->getHeight(), Size(float(image->getWidth()), float(image->getHeight())));
+    if (!initWithData(image->getData(), image->getDataLen(), PixelFormat::RGBA8888, image->getWidth(),
+                      image->getHeight(), Size(float(image->getWidth()), float(image->getHeight()))))
+        return false;
+    const uint8_t* p = image->getData();
+    bool opaque = true;
+    for (size_t i = 3; i < image->getDataLen() && opaque; i += 4) opaque = p[i] == 255;
+    opaque_ = opaque;
+    return true;
 }
 
 void Texture2D::setAntiAliasTexParameters() {

@@ -56,6 +56,12 @@ public:
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
 
+    // Every pixel fully opaque: sprites then draw it without blending, which is much cheaper on a software
+    // rasteriser. Known for pictures loaded from images and formats without alpha; code that re-uploads
+    // pixels itself keeps the flag right with setOpaque.
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+
     // For the texture cache.
     const std::string& getKey() const { return key_; }
     void setKey(const std::string& key) { key_ = key; }
@@ -67,6 +73,7 @@ private:
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
     Size contentSize_;
+    bool opaque_ = false;
     std::string key_;
 };
 

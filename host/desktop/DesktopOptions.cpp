@@ -1,5 +1,7 @@
 #include "DesktopOptions.h"
 
+#include "engine/Clock.h"
+
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -21,19 +23,6 @@ bool parseWindowSize(const std::string& s, int& w, int& h) {
 }
 
 } // namespace
-
-bool parseLocalDateTime(const std::string& text, std::time_t& out) {
-    std::tm tm{};
-    const char* end = strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &tm);
-    if (!end || *end != '\0' || text.size() != 19) return false;
-    std::tm check = tm;
-    check.tm_isdst = -1;
-    std::time_t t = std::mktime(&check);
-    // mktime normalises 2026-02-30 into March; such a date is a typo, not a moment.
-    if (t == -1 || check.tm_mday != tm.tm_mday || check.tm_mon != tm.tm_mon) return false;
-    out = t;
-    return true;
-}
 
 const char* desktopUsage() {
     return "usage: ink-parlour [options]\n"
@@ -66,7 +55,7 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, s
         {"--screenshot-dir", [&](const std::string& v) { o.screenshotDir = v; return !v.empty(); }},
         {"--seed", [&](const std::string& v) { uint32_t s; return parseWhole(v, s) && (o.seed = s, true); }},
         {"--frames", [&](const std::string& v) { long n; return parseWhole(v, n) && n > 0 && (o.frames = n, true); }},
-        {"--now", [&](const std::string& v) { std::time_t t; return parseLocalDateTime(v, t) && (o.now = t, true); }},
+        {"--now", [&](const std::string& v) { std::time_t t; return eng::Clock::parseLocalTime(v, t) && (o.now = t, true); }},
         {"--window", [&](const std::string& v) { return parseWindowSize(v, o.windowWidth, o.windowHeight); }},
     };
     for (int i = 1; i < argc; ++i) {

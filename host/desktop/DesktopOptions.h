@@ -26,5 +26,3 @@ struct DesktopOptions {
 // Fills `out` from the arguments; on a bad one returns false with a message naming it.
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out, std::string& error);
 const char* desktopUsage();
-// "YYYY-MM-DD HH:MM:SS" in local time.
-bool parseLocalDateTime(const std::string& text, std::time_t& out);

@@ -67,7 +67,9 @@ TEST_F(DesktopHostTest, RewardedVideoPaysTheOfferedItemAfterItPlays)
 
 TEST_F(DesktopHostTest, FailingVideosReportFailureAndPayNothing)
 {
-    install({.videoFails = true});
+    DesktopHost::Options options;
+    options.videoFails = true;
+    install(options);
     demoClass::showVideoAd("Item2");
     stepUntil(3.0);
     EXPECT_FALSE(demoClass::isItemUnlock("Item2"));
@@ -77,7 +79,9 @@ TEST_F(DesktopHostTest, FailingVideosReportFailureAndPayNothing)
 TEST_F(DesktopHostTest, BackKeyHandedToTheHostQuits)
 {
     int quits = 0;
-    install({.quit = [&] { ++quits; }});
+    DesktopHost::Options options;
+    options.quit = [&] { ++quits; };
+    install(options);
     demoClass::getInstance();
     EXPECT_EQ(1, quits);
     EXPECT_EQ(std::vector<std::string>{"host getInstance"}, traceLinesStartingWith("host "));

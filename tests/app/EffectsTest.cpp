@@ -266,7 +266,9 @@ TEST_F(RoundFade, IrisClosesOverTheOldSceneAndOpensOverTheNew)
             closedScale = iris->getScale();
             EXPECT_TRUE(next->isVisible());
         }
-        if (swappedAt < 0) EXPECT_FALSE(next->isVisible());
+        if (swappedAt < 0) {
+            EXPECT_FALSE(next->isVisible());
+        }
     }
     EXPECT_NEAR(0.5, swappedAt, 2.5 / 60);
     EXPECT_NEAR(1.0f, closedScale, 17.0f * 2.5f / 30);

@@ -143,9 +143,97 @@ void designSheet(const std::string& file, int firstCategory, int lastCategory) {
   });
 }
 
+// Places a picture as a centred sprite at a design-area point (origin bottom-left, 768 x 1024).
+void place(cairo_t* cr, const std::string& name, double x, double y, double sx = 1, double sy = 1, double alpha = 1) {
+  cairo_surface_t* s = load(name);
+  if (!s) return;
+  const double w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  cairo_save(cr);
+  cairo_translate(cr, x, 1024 - y);
+  cairo_scale(cr, sx, sy);
+  cairo_set_source_surface(cr, s, -w / 2, -h / 2);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+  cairo_surface_destroy(s);
+}
+
+// Mock-ups of two screens from their layout numbers, to check that the pictures fit together.
+void mockups() {
+  addJob("mock-shop.png", [] {
+    Canvas c(768, 1024);
+    cairo_t* cr = c.cr;
+    place(cr, "TattooShop_bg.png", 384, 512);
+    const double chairs[6][2] = {{79, 205}, {208, 205}, {338, 205}, {79, 397}, {208, 397}, {338, 397}};
+    const double seatX[6] = {81, 203, 338, 110, 206, 339};
+    for (int i = 5; i >= 0; --i) {
+      place(cr, "Playarea_Sofa.png", chairs[i][0], chairs[i][1]);
+      if (i == 3) place(cr, "Playarea_Port.png", 186, 282);
+      const int who = i + 1;
+      place(cr, fmt("FrontSittingCharIdle%d_1.png", who), who == 1 ? 98 + (i % 3) * 131 : seatX[i], i < 3 ? 233 : 425, 0.7, 0.7);
+    }
+    place(cr, "SideCharacter3_3.png", 560, 857, -0.7, 0.7);
+    place(cr, "SideCharIdle2_1.png", 466, 643, 0.7, 0.7);
+    place(cr, "AP_Artist_Side_Char2.png", 639, 635, -0.7, 0.7);
+    place(cr, "TattooShop_bg_part.png", 384, 512);
+    place(cr, "Playarea_PC.png", 531, 736);
+    place(cr, "Playarea_Table.png", 173, 35);
+    place(cr, "Setting_menu.png", 70, 1024 - 60, 1, 0.95);
+    place(cr, "CoinPanel.png", 388, 979);
+    c.save("contact-sheets/mock-shop.png");
+  });
+  for (int c = 1; c <= 6; ++c) {
+    addJob(fmt("mock-drawing%d", c), [c] {
+      // every body part with the sticker where the drawing screen first places it
+      const bool male = isMaleCharacter(c);
+      const double targets[18][6] = {
+          {},
+          {486.38, 716.76, 396.38, 796.76, 0.42, 0.42}, {392.89, 638.67, 392.89, 638.67, 0.45, 0.45},
+          {381.78, 818.11, 381.78, 643.11, 0.6, 0.9},   {424, 765.33, 424, 765.33, 0.6, 0.6},
+          {381.73, 1150.64, 381.73, 1150.64, 0.44, 0.44}, {308, 456, 308, 456, 0.5, 0.5},
+          {386, 850, 386, 850, 0.5, 0.5},               {400.32, 681.39, 400.32, 681.39, 0.49, 0.49},
+          {411.69, 648.92, 411.69, 648.92, 0.65, 0.65}, {403.64, 765.57, 403.64, 765.57, 0.56, 0.56},
+          {460, 474, 350, 474, 0.42, 0.42},             {425.11, 502, 425.11, 502, 0.55, 0.55},
+          {453.23, 588.92, 383.23, 588.92, 0.65, 0.65}, {585.43, 646.29, 395.43, 621.29, 0.7, 0.7},
+          {415.25, 677, 355.25, 677, 0.8, 0.8},         {393.23, 555.08, 393.23, 635.08, 0.65, 0.45},
+          {458.28, 594.86, 428.28, 594.86, 0.7, 0.6},
+      };
+      Canvas sheet(6 * 256, 3 * 341 + 30);
+      setColor(sheet.cr, pal::white);
+      cairo_paint(sheet.cr);
+      for (int p = 1; p <= 17; ++p) {
+        Canvas screen(768, 1024);
+        cairo_t* cr = screen.cr;
+        place(cr, "PlayArea_Bg.png", 384, 512);
+        place(cr, fmt("BodyPart4Girl0%d_%d.png", c, p - 1), 384, 512);
+        const double* t = targets[p];
+        const double tx = male ? t[2] : t[0], ty = male ? t[3] : t[1], sMax = male ? t[5] : t[4];
+        for (double s : {sMax / 1.4, sMax}) {
+          const double x = 384 + s * (tx - 384), y = 512 + s * (ty - 512);
+          place(cr, fmt("DarkLineSticker%d_%d.png", 33 + p, 0), x, y, s, s, s == sMax ? 0.35 : 1);
+        }
+        place(cr, "PlayArea_panel.png", 384, 149.18, 1, 1.75);
+        place(cr, "Setting_menu.png", 708, 964);
+        cairo_surface_flush(screen.surface);
+        const int col = (p - 1) % 6, row = (p - 1) / 6;
+        cairo_save(sheet.cr);
+        cairo_translate(sheet.cr, col * 256, 30 + row * 341);
+        cairo_scale(sheet.cr, 1 / 3.0, 1 / 3.0);
+        cairo_set_source_surface(sheet.cr, screen.surface, 0, 0);
+        cairo_paint(sheet.cr);
+        cairo_restore(sheet.cr);
+        text(sheet.cr, Font::Sans, kBodyPartNames[p], col * 256 + 128, 30 + row * 341 + 12, 14, pal::ink);
+      }
+      text(sheet.cr, Font::Sans, std::string("Drawing screen, sticker at its first and largest size: ") + kCharacterNames[c],
+           sheet.width / 2.0, 14, 16, pal::ink);
+      sheet.save(fmt("contact-sheets/mock-drawing%d.png", c));
+    });
+  }
+}
+
 }  // namespace
 
 void addContactSheetJobs() {
+  mockups();
   for (int first = 1; first <= 87; first += 8)
     designSheet(fmt("designs-%02d.png", first), first, std::min(87, first + 7));
   for (int s = 0; s < 5; ++s) {
