@@ -6,6 +6,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
@@ -31,7 +32,12 @@ float DesignScaleY()
 eng::Sprite* createSprite(eng::Node* parent, const std::string& file, const eng::Vec2& position, int zOrder)
 {
     auto* sprite = eng::Sprite::create(file);
-    if (!sprite) return nullptr;
+    if (!sprite) {
+        // A missing picture leaves an empty sprite in its place: the screen still works and the log names it.
+        eng::Log::debug("main", "missing picture " + file);
+        sprite = eng::Sprite::create();
+        if (!sprite) return nullptr;
+    }
     sprite->setPosition(position);
     if (dynamic_cast<eng::Layer*>(parent)) {
         sprite->setScaleX(DesignScaleX());
