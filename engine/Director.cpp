@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/ActionManager.h"
@@ -94,7 +95,6 @@ void Director::replaceScene(Scene* scene) {
     _sceneStack.back()->release();
     _sceneStack.back() = scene;
     _nextScene = scene;
-    _sendCleanupToScene = true;
     _pendingTrace = "scene";
 }
 
@@ -103,7 +103,6 @@ void Director::pushScene(Scene* scene) {
     scene->retain();
     _sceneStack.push_back(scene);
     _nextScene = scene;
-    _sendCleanupToScene = false;
     _pendingTrace = "push";
 }
 
@@ -116,7 +115,6 @@ void Director::popScene() {
     _sceneStack.back()->release();
     _sceneStack.pop_back();
     _nextScene = _sceneStack.back();
-    _sendCleanupToScene = true;
     _pendingTrace = "pop";
 }
 
@@ -134,8 +132,11 @@ void Director::popToSceneStackLevel(int level) {
         scene->release();
     }
     _nextScene = _sceneStack.back();
-    _sendCleanupToScene = true;
     _pendingTrace = "pop";
+}
+
+bool Director::isOnSceneStack(const Scene* scene) const {
+    return std::find(_sceneStack.begin(), _sceneStack.end(), scene) != _sceneStack.end();
 }
 
 void Director::traceRunning(const char* verb, Scene* scene) const {
@@ -152,6 +153,13 @@ void Director::setNextScene() {
     _nextScene = nullptr;
     const char* verb = _pendingTrace;
     _pendingTrace = nullptr;
+
+    // A push and a pop (or a replace of the pushed scene and its pop) within one frame leave the running
+    // scene where it was: nothing changes hands.
+    if (next == _runningScene) return;
+    // The outgoing scene is cleaned up only when it left the stack; a scene still on it is merely covered,
+    // even when the scene pushed over it was replaced before it ever ran.
+    _sendCleanupToScene = _runningScene && !isOnSceneStack(_runningScene);
 
     auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
     const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;

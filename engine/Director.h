@@ -42,7 +42,10 @@ public:
     void popToSceneStackLevel(int level);
     Scene* getRunningScene() const { return _runningScene; }
     std::size_t getSceneStackSize() const { return _sceneStack.size(); }
+    // During a scene change: whether the outgoing scene left the stack (replaced or popped) and so is
+    // cleaned up, rather than covered by a push.
     bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+    bool isOnSceneStack(const Scene* scene) const;
     // Requests the end of the game; the host program checks `isEnding` after each step.
     void end() { _ending = true; }
     bool isEnding() const { return _ending; }

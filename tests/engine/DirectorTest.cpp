@@ -100,6 +100,47 @@ TEST_F(EngineTest, CoveredSceneStandsStillAndResumesWhereItWas) {
     EXPECT_EQ(ticks, 31 + 29);
 }
 
+// Scene changes asked for within one frame, before the step that carries them out: the shop floor stays
+// on the stack in every case, so it must come back with its timer still ticking.
+TEST_F(EngineTest, SceneStillOnTheStackKeepsItsTimersThroughChangesInOneFrame) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> calls;  // made in one frame
+        std::vector<std::string> traceAfter;
+    };
+    const Case cases[] = {
+        {"push_then_pop", {"push", "pop"}, {}},
+        {"push_then_replace_then_pop_later", {"push", "replace", "|", "pop"}, {"scene MainScreen", "pop"}},
+        {"push_twice_then_pop_to_root_later", {"push", "push2", "|", "root"}, {"push MainScreen", "pop"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::PlayArea* shop = nullptr;
+        director->runWithScene(screen(&shop));
+        step();
+        trace.clear();
+        int ticks = 0;
+        shop->schedule([&](float) { ++ticks; }, 0.f, "poll");
+        for (const std::string& call : c.calls) {
+            if (call == "push") director->pushScene(screen<game::DesignBook>());
+            if (call == "replace") director->replaceScene(screen<game::MainScreen>());
+            if (call == "pop") director->popScene();
+            if (call == "root") director->popToRootScene();
+            if (call == "push2") director->pushScene(screen<game::MainScreen>());
+            if (call == "|") step();
+        }
+        step(5);
+        EXPECT_EQ(director->getRunningScene(), shop->getParent());
+        EXPECT_TRUE(shop->isRunning());
+        const int before = ticks;
+        step(3);
+        EXPECT_EQ(ticks, before + 3) << "the shop floor's timer still runs";
+        EXPECT_EQ(trace, c.traceAfter);
+        Director::destroyInstance();
+        director = Director::getInstance();
+    }
+}
+
 TEST_F(EngineTest, ReplacedSceneIsCleanedUpAndFreed) {
     static int destroyed;
     destroyed = 0;
