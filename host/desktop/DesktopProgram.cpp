@@ -7,6 +7,7 @@
 #include "InputScript.h"
 #include "ScriptPlayer.h"
 #include "WindowInput.h"
+#include "WindowSize.h"
 
 #if __has_include("DesktopHost.h")
 #include "DesktopHost.h"
@@ -68,18 +69,10 @@ bool hasDisplay() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-// 3:4 (or the aspect --window asked for), as large as fits about 90 % of the screen, 800 high at most.
-void defaultWindowSize(int& w, int& h) {
-    h = 800;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
-        h = std::min(h, static_cast<int>(usable.h * 0.9));
-    h = std::max(h, 200);
-    w = h * 3 / 4;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && w > usable.w * 0.9) {
-        w = static_cast<int>(usable.w * 0.9);
-        h = w * 4 / 3;
-    }
+WindowSize screenFittedWindowSize() {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    return defaultWindowSize(usable.w, usable.h);
 }
 
 // Reads the frame just drawn and writes it as an opaque PNG, top row first.
@@ -122,14 +115,11 @@ void append(FrameInput& into, FrameInput&& from) {
 }
 
 // Keeps the window at its aspect when the user resizes it, by following the edge they dragged most.
-void keepAspect(SDL_Window* window, int w, int h, double aspect) {
-    int wantW = static_cast<int>(h * aspect + 0.5);
-    int wantH = static_cast<int>(w / aspect + 0.5);
-    if (std::abs(wantW - w) <= 1) return;
-    if (std::abs(wantW - w) > std::abs(wantH - h))
-        SDL_SetWindowSize(window, w, wantH);
-    else
-        SDL_SetWindowSize(window, wantW, h);
+// A window manager that refuses (a maximised or tiled window) leaves the size as it is.
+void keepAspect(SDL_Window* window, WindowSize& last, WindowSize now, double aspect) {
+    WindowSize kept = aspectKeptSize(last, now, aspect);
+    if (!(kept == now)) SDL_SetWindowSize(window, kept.width, kept.height);
+    last = kept;
 }
 
 std::unique_ptr<eng::AudioBackend> makeAudio(bool headless) {
@@ -230,7 +220,11 @@ int runDesktopProgram(int argc, const char* const* argv) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return fail(1, std::string("no display (") + SDL_GetError() +
                                "): run with --headless, or under xvfb-run (e.g. xvfb-run ./play)");
-        if (width == 0) defaultWindowSize(width, height);
+        if (width == 0) {
+            WindowSize fitted = screenFittedWindowSize();
+            width = fitted.width;
+            height = fitted.height;
+        }
         context = eng::GLContext::createWindow("Ink Parlour", width, height, format);
         if (!context) return fail(1, std::string("cannot open a GLES 2 window: ") + SDL_GetError());
     }
@@ -254,8 +248,14 @@ int runDesktopProgram(int argc, const char* const* argv) {
     std::filesystem::path shotDir(opt.screenshotDir);
     int exitCode = 0;
     long frame = 0;
+    WindowSize windowSize{width, height};
+    if (SDL_Window* window = context->getWindow()) {
+        SDL_GetWindowSize(window, &windowSize.width, &windowSize.height);
+        SDL_SetWindowMinimumSize(window, std::max(16, width / 3), std::max(16, height / 3));
+    }
     auto last = std::chrono::steady_clock::now();
     while (!quit && !interrupted) {
+        const auto frameStart = std::chrono::steady_clock::now();
         FrameInput input;
         if (SDL_Window* window = context->getWindow()) {
             int ww = 0, wh = 0;
@@ -263,8 +263,11 @@ int runDesktopProgram(int argc, const char* const* argv) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) quit = true;
-                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    keepAspect(window, e.window.data1, e.window.data2, aspect);
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    ww = e.window.data1;
+                    wh = e.window.data2;
+                    keepAspect(window, windowSize, WindowSize{ww, wh}, aspect);
+                }
                 windowInput.handle(e, ww, wh);
             }
             int change = windowInput.takeBackgroundChange();
@@ -300,6 +303,15 @@ int runDesktopProgram(int argc, const char* const* argv) {
             }
         }
         context->swapBuffers();
+
+        // A window is paced to 60 frames a second even where the swap does not wait for the screen (a
+        // minimised window, a virtual display), so it never spins a core; headless runs never sleep.
+        if (context->getWindow()) {
+            auto spent = std::chrono::steady_clock::now() - frameStart;
+            auto budget = std::chrono::microseconds(16667);
+            if (spent < budget)
+                SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(budget - spent).count()));
+        }
 
         ++frame;
         if (input.quit || director->isEnding()) quit = true;

@@ -72,8 +72,13 @@ void WindowInput::handle(const SDL_Event& e, int ww, int wh) {
         break;
     case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0 || mouseDown_) break;
+        // Where the cursor was when the wheel turned (SDL 2.26 carries it in the event).
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        int mx = e.wheel.mouseX, my = e.wheel.mouseY;
+#else
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
+#endif
         Finger c = toDesign(0, static_cast<float>(mx), static_cast<float>(my), ww, wh);
         int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         float end = kPinchStart * std::pow(kWheelFactor, static_cast<float>(std::clamp(notches, -10, 10)));

@@ -4,6 +4,7 @@
 #include "InputScript.h"
 #include "ScriptPlayer.h"
 #include "WindowInput.h"
+#include "WindowSize.h"
 
 #include <gtest/gtest.h>
 
@@ -249,18 +250,59 @@ TEST(WindowInputTest, WheelPinchesAroundTheCursorOverThreeFrames) {
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = 1;
+    wheel.wheel.mouseX = 75; // a quarter across, a quarter down the 300 x 400 window
+    wheel.wheel.mouseY = 100;
+    in.handle(wheel, 300, 400);
+    wheel.wheel.y = -2; // a second turn, the other way, is played after the first
     in.handle(wheel, 300, 400);
     std::vector<FrameInput> frames;
-    for (int i = 0; i < 4; ++i) frames.push_back(in.takeFrame());
-    ASSERT_EQ(frames[0].events.at(0).kind, K::Began);
-    ASSERT_EQ(frames[2].events.size(), 2u);
-    EXPECT_EQ(frames[2].events[1].kind, K::Ended);
-    const auto& start = frames[0].events[0].fingers;
-    const auto& end = frames[2].events[1].fingers;
-    ASSERT_EQ(end.size(), 2u);
-    EXPECT_GT(end[1].x - end[0].x, start[1].x - start[0].x); // wheel up spreads: zoom in
-    EXPECT_FLOAT_EQ((end[0].x + end[1].x) / 2, (start[0].x + start[1].x) / 2);
-    EXPECT_TRUE(frames[3].events.empty());
+    for (int i = 0; i < 7; ++i) frames.push_back(in.takeFrame());
+    for (int first : {0, 3}) {
+        SCOPED_TRACE(first);
+        ASSERT_EQ(frames[first].events.size(), 1u);
+        ASSERT_EQ(frames[first].events[0].kind, K::Began);
+        ASSERT_EQ(frames[first + 1].events.at(0).kind, K::Moved);
+        ASSERT_EQ(frames[first + 2].events.size(), 2u);
+        EXPECT_EQ(frames[first + 2].events[1].kind, K::Ended);
+        for (int f = first; f < first + 3; ++f)
+            for (const InputEvent& e : frames[f].events) {
+                ASSERT_EQ(e.fingers.size(), 2u);
+                EXPECT_FLOAT_EQ((e.fingers[0].x + e.fingers[1].x) / 2, 192); // about the cursor
+                EXPECT_FLOAT_EQ(e.fingers[0].y, 768);
+                EXPECT_FLOAT_EQ(e.fingers[1].y, 768);
+            }
+    }
+    auto gap = [](const InputEvent& e) { return e.fingers[1].x - e.fingers[0].x; };
+    EXPECT_GT(gap(frames[2].events[1]), gap(frames[0].events[0])); // up spreads: zoom in
+    EXPECT_LT(gap(frames[5].events[1]), gap(frames[3].events[0])); // down closes: zoom out
+    EXPECT_TRUE(frames[6].events.empty());
+}
+
+// The window opens at 3:4 fitting the screen, and keeps its aspect whichever edge the user drags.
+TEST(WindowSizeTest, OpensAtThreeByFourAndKeepsItsAspect) {
+    EXPECT_EQ(defaultWindowSize(1920, 1040), (WindowSize{600, 800}));
+    EXPECT_EQ(defaultWindowSize(0, 0), (WindowSize{600, 800}));
+    EXPECT_EQ(defaultWindowSize(1024, 768), (WindowSize{518, 691})); // 90 % of the height
+    EXPECT_EQ(defaultWindowSize(400, 1200), (WindowSize{360, 480}));  // a narrow screen: 90 % of the width
+
+    struct Case {
+        const char* name;
+        WindowSize before, now, kept;
+    };
+    const double aspect = 0.75;
+    const Case cases[] = {
+        {"dragged wider", {300, 400}, {450, 400}, {450, 600}},
+        {"dragged narrower", {300, 400}, {240, 400}, {240, 320}},
+        {"dragged taller", {300, 400}, {300, 600}, {450, 600}},
+        {"dragged shorter", {300, 400}, {300, 200}, {150, 200}},
+        {"corner, mostly sideways", {300, 400}, {600, 480}, {600, 800}},
+        {"already 3:4", {300, 400}, {600, 800}, {600, 800}},
+        {"within a pixel", {300, 400}, {601, 800}, {601, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(aspectKeptSize(c.before, c.now, aspect), c.kept);
+    }
 }
 
 TEST(WindowInputTest, CtrlDragIsAPinch) {
