@@ -127,9 +127,12 @@ TEST_F(StoreTest, EveryWriteIsTraced) {
     store.setBool("Item1", false);
     store.setFloat("AdScaleRatio", 1.0f);
     store.setString("TempItem", "Item2");
+    store.setString("/mnt/odd\npath", "line\r\nbreak\x01");
     store.getInt("GameCoin");
     EXPECT_EQ(trace, (std::vector<std::string>{"store GameCoin=100", "store GameCoin=100", "store Item1=false",
-                                               "store AdScaleRatio=1", "store TempItem=Item2"}));
+                                               "store AdScaleRatio=1", "store TempItem=Item2",
+                                               "store /mnt/odd\\npath=line\\r\\nbreak\\x01"}));
+    EXPECT_EQ(store.getString("/mnt/odd\npath"), "line\r\nbreak\x01"); // only the trace is escaped
 }
 
 // Files that are not a usable store: each is moved aside untouched and the game starts on defaults.
