@@ -37,7 +37,8 @@ const char* desktopUsage() {
            "  --screenshot-dir DIR     where shot writes (default: the working directory)\n"
            "  --trace                  one line per observable event on standard output\n"
            "  --window WxH             window size (default 3:4, fitting the screen)\n"
-           "  --video-fail             simulated rewarded videos fail instead of paying out\n";
+           "  --video-fail             simulated rewarded videos fail instead of paying out\n"
+           "  --draw-shots-only        headless: draw only the frames a shot is taken of\n";
 }
 
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, std::string& error) {
@@ -47,6 +48,7 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, s
         {"--headless", [&] { o.headless = true; }},   {"--fixed-step", [&] { o.fixedStep = true; }},
         {"--trace", [&] { o.trace = true; }},         {"--video-fail", [&] { o.videoFail = true; }},
         {"--help", [&] { o.help = true; }},           {"-h", [&] { o.help = true; }},
+        {"--draw-shots-only", [&] { o.drawShotsOnly = true; }},
     };
     const std::map<std::string, Valued> valued = {
         {"--assets", [&](const std::string& v) { o.assetsDir = v; return !v.empty(); }},

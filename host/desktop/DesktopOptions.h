@@ -11,6 +11,7 @@ struct DesktopOptions {
     bool fixedStep = false;   // implied by headless
     bool trace = false;
     bool videoFail = false;   // the simulated rewarded video fails instead of paying out
+    bool drawShotsOnly = false;  // headless: frames nobody looks at are stepped but not drawn
     bool help = false;
     std::string assetsDir;    // empty: look next to the program
     std::string dataDir;      // empty: $XDG_DATA_HOME/ink-parlour

@@ -292,6 +292,9 @@ int runDesktopProgram(int argc, const char* const* argv) {
         director->setFramePixelSize(static_cast<float>(fbw), static_cast<float>(fbh));
         renderer.setViewportSize(fbw, fbh);
         renderer.setDesignSize(director->getWinSize());
+        // Drawing is most of a headless frame's cost; a scripted run may skip the frames nobody sees.
+        const bool draw = !(opt.headless && opt.drawShotsOnly) || !input.shots.empty();
+        director->setRenderer(draw ? &renderer : nullptr);
         director->step(static_cast<float>(dt));
 
         for (const std::string& name : input.shots) {

@@ -202,3 +202,22 @@ TEST(ProgramTest, OpensAWindowOnADisplay) {
     EXPECT_TRUE(r.hasPrefix("scene ")) << r.out;
     expectDrawnPng(dir.file("shots/window.png"), 300, 400);
 }
+
+// Skipping the frames nobody looks at changes nothing in what is looked at.
+TEST(ProgramTest, DrawingOnlyTheShotFramesGivesTheSamePictures) {
+    TempDir full, sparse;
+    const std::string script = "wait 1.3\nshot a.png\ntap 192 200\nwait 0.7\nshot b.png\n";
+    writeScript(full.file("run.txt"), script);
+    writeScript(sparse.file("run.txt"), script);
+    RunResult r = runProgram(full, headless(full, full.file("run.txt")));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> args = headless(sparse, sparse.file("run.txt"));
+    args.push_back("--draw-shots-only");
+    RunResult s = runProgram(sparse, args);
+    ASSERT_EQ(s.exitCode, 0) << s.err;
+    EXPECT_EQ(s.out, r.out) << "the same events in the same order";
+    for (const char* shot : {"shots/a.png", "shots/b.png"}) {
+        expectDrawnPng(sparse.file(shot), 768, 1024);
+        EXPECT_TRUE(slurp(sparse.file(shot)) == slurp(full.file(shot))) << shot;
+    }
+}

@@ -113,9 +113,10 @@ GameRun GameSandbox::Play(const std::string& script, const std::string& now) con
     const std::string scriptFile = dir_ + "/script.txt";
     std::ofstream(scriptFile) << script << "\nquit\n";
 
-    std::vector<std::string> args = {INK_PARLOUR_EXE, "--headless",       "--trace", "--seed", "7", "--assets",
-                                     INK_ASSET_DIR,   "--data-dir",       dir_,      "--now",  now, "--script",
-                                     scriptFile,      "--screenshot-dir", shotDir()};
+    // Only the frames a shot is taken of are drawn: the flows are about events, not pictures.
+    std::vector<std::string> args = {INK_PARLOUR_EXE, "--headless",  "--draw-shots-only", "--trace", "--seed", "7",
+                                     "--assets",      INK_ASSET_DIR, "--data-dir",        dir_,      "--now",  now,
+                                     "--script",      scriptFile,    "--screenshot-dir",  shotDir()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
