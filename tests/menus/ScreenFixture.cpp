@@ -31,6 +31,13 @@ void ScreenFixture::SetUp() {
     ASSERT_TRUE(gl_) << "no headless GL context";
     gl_->makeCurrent();
 
+    // Game time, wall clock included, moves only with the frames, so a second boundary of the real
+    // clock can never fall between a test's set-up and what it reads.
+    eng::Clock::setMode(eng::Clock::Mode::Stepped);
+    std::time_t start = 0;
+    ASSERT_TRUE(eng::Clock::parseLocalTime("2026-03-14 10:20:30", start));
+    eng::Clock::setWallTime(start);
+
     auto* director = eng::Director::getInstance();
     director->setFramePixelSize(768, 1024);
     director->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::EXACT_FIT);
@@ -54,6 +61,7 @@ void ScreenFixture::SetUp() {
 
 void ScreenFixture::TearDown() {
     eng::Director::destroyInstance();
+    eng::Clock::reset();
     eng::Log::setSink(nullptr);
     eng::KeyValueStore::getInstance()->close();
     eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::RecordingAudioBackend>());
