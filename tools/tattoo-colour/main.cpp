@@ -3,6 +3,8 @@
 // Loads a black-line picture the way the drawing screen does, taps it at picture pixel (X, Y) (row 0 at
 // the bottom) with colour (R, G, B) for each argument in turn, and writes the colours as an RGBA PNG
 // (top row first). Prints one line per tap: the pixels painted and the time the fill took.
+// Like the drawing screen, a design "BlackLineSticker..." is loaded with its "DarkLineSticker..." lines
+// drawn over it when that file lies beside it.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +39,19 @@ bool parseTap(const char* text, Tap& tap) {
     return true;
 }
 
+// The dark-line picture the drawing screen draws over a design's black lines, or "" when there is none.
+std::string darkLineFor(const std::filesystem::path& blackLine) {
+    const std::string black = "BlackLineSticker";
+    const std::string name = blackLine.filename().string();
+    if (name.compare(0, black.size(), black) != 0) return "";
+    const std::string dark = "DarkLineSticker" + name.substr(black.size());
+    return std::filesystem::is_regular_file(blackLine.parent_path() / dark) ? dark : "";
+}
+
 int usage() {
     std::fprintf(stderr, "usage: tattoo-colour IN.png OUT.png X,Y,R,G,B [X,Y,R,G,B ...]\n"
-                         "  X, Y: picture pixel, row 0 at the bottom; R, G, B: 0-255\n");
+                         "  X, Y: picture pixel, row 0 at the bottom; R, G, B: 0-255\n"
+                         "  BlackLineSticker*.png is loaded with its DarkLineSticker*.png when that lies beside it\n");
     return 2;
 }
 
@@ -94,6 +106,7 @@ int main(int argc, char** argv) {
         eng::AudioEngine::getInstance()->useRecordingBackend();
         eng::FileUtils::getInstance()->addSearchPath(in.parent_path().string());
         const std::string name = in.filename().string();
+        const std::string overlay = darkLineFor(in);
 
         eng::Scene* scene = eng::Scene::create();
         director->runWithScene(scene);
@@ -105,10 +118,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tattoo-colour: cannot load %s\n", in.string().c_str());
         } else {
             scene->addChild(layer);
-            if (!layer->createTexture(outline, name, name)) {
+            if (!layer->createTexture(outline, name, overlay.empty() ? name : overlay)) {
                 std::fprintf(stderr, "tattoo-colour: %s is too large (at most %d x %d pixels plus one)\n",
                              name.c_str(), VuSpriteFloodFill::kMaxPictureWidth, VuSpriteFloodFill::kMaxPictureHeight);
-            } else if (!layer->Change_Picture(name, "", eng::Color4B{0, 0, 0, 255})) {
+            } else if (!layer->Change_Picture(name, overlay, eng::Color4B{0, 0, 0, 255})) {
                 std::fprintf(stderr, "tattoo-colour: cannot render %s\n", name.c_str());
             } else {
                 for (const Tap& t : taps) {
