@@ -174,7 +174,7 @@ bool VuSpriteFloodFill::createTexture(eng::Sprite* outlineSprite, const std::str
     _pictureHeight = ph;
     texture->apply();
 
-    for (int x = 0; x < pw; ++x) std::fill_n(_colourLayer[x], ph, kOutline);
+    for (int y = 0; y < ph; ++y) std::fill_n(_colourLayer[y], pw, kOutline);
     texture->fill(kOutline);
     texture->apply();
 
@@ -267,7 +267,7 @@ void VuSpriteFloodFill::thresholdInto(const VuTexture2DMutable& rendered) {
             const eng::Color4B c = rendered.pixelAt(pt);
             const bool outline = c.r < kOutlineThreshold && c.g < kOutlineThreshold && c.b < kOutlineThreshold;
             const eng::Color4B state = outline ? kOutline : kFree;
-            _colourLayer[x][y] = state;
+            _colourLayer[y][x] = state;
             _colourTexture->setPixelAt(pt, state);
         }
     }
@@ -277,7 +277,7 @@ void VuSpriteFloodFill::thresholdInto(const VuTexture2DMutable& rendered) {
 
 eng::Color4B VuSpriteFloodFill::colourAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= _pictureWidth || y >= _pictureHeight) return kOutline;
-    return _colourLayer[x][y];
+    return _colourLayer[y][x];
 }
 
 int VuSpriteFloodFill::fillWidth() const {
@@ -305,7 +305,7 @@ void VuSpriteFloodFill::fillFromPoint(const eng::Vec2& worldPoint, eng::Color4B 
     const int ix = static_cast<int>(p.x);
     const int iy = static_cast<int>(p.y);
     if (ix >= _pictureWidth || iy >= _pictureHeight) return;
-    const eng::Color4B here = _colourLayer[ix][iy];
+    const eng::Color4B here = _colourLayer[iy][ix];
     if (here.r == 0 && here.g == 0 && here.b == 0) return;
 
     eng::AudioEngine::getInstance()->playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
@@ -313,11 +313,18 @@ void VuSpriteFloodFill::fillFromPoint(const eng::Vec2& worldPoint, eng::Color4B 
     if (checkStack(_rangeStack)) floodFillTexture(p, colour);
 
     const int top = fillHeight() - 1;
+    // Held locally for the same reason as in linearFillFromX: the fill's byte writes could alias them.
+    const uint32_t target = _targetBits;
     _vuRange run;
     while (popRange(_rangeStack, run)) {
+        const int y = run.row;
+        const bool hasBelow = y >= 1;
+        const bool hasAbove = y < top;
+        const StateRow below = hasBelow ? stateRow(y - 1) : StateRow{nullptr, nullptr};
+        const StateRow above = hasAbove ? stateRow(y + 1) : StateRow{nullptr, nullptr};
         for (int x = run.first; x <= run.last; ++x) {
-            if (run.row >= 1 && fillable(x, run.row - 1)) linearFillFromX(x, run.row - 1, colour);
-            if (run.row < top && fillable(x, run.row + 1)) linearFillFromX(x, run.row + 1, colour);
+            if (hasBelow && fillableInRow(below, x, target)) linearFillFromX(x, y - 1, colour);
+            if (hasAbove && fillableInRow(above, x, target)) linearFillFromX(x, y + 1, colour);
         }
     }
     _colourTexture->apply();
@@ -328,7 +335,7 @@ void VuSpriteFloodFill::floodFillTexture(const eng::Vec2& layerPoint, eng::Color
     const int x = static_cast<int>(layerPoint.x);
     const int y = static_cast<int>(layerPoint.y);
     if (x >= fillWidth() || y >= fillHeight()) return;
-    _targetColor = _colourLayer[x][y];
+    _targetColor = _colourLayer[y][x];
     _targetBits = rgbBits(_targetColor);
     if (_targetColor.r <= kDarkest && _targetColor.g <= kDarkest && _targetColor.b <= kDarkest) return;
     if (rgbBits(_targetColor) == rgbBits(colour)) return;
@@ -338,7 +345,7 @@ void VuSpriteFloodFill::floodFillTexture(const eng::Vec2& layerPoint, eng::Color
 
 void VuSpriteFloodFill::prepareFill() {
     resetStack(_rangeStack);
-    for (int x = 0; x < _pictureWidth; ++x) std::memset(_visited[x], 0, static_cast<size_t>(_pictureHeight));
+    for (int y = 0; y < _pictureHeight; ++y) std::memset(_visited[y], 0, static_cast<size_t>(_pictureWidth));
 }
 
 void VuSpriteFloodFill::linearFillFromX(int x, int y, eng::Color4B colour) {
@@ -349,22 +356,17 @@ void VuSpriteFloodFill::linearFillFromX(int x, int y, eng::Color4B colour) {
     // Everything the loops touch is held locally: the byte-sized writes below could otherwise alias
     // any member and force it to be read again for every pixel.
     const VuTexture2DMutable::RowWriter texture = _colourTexture->rowWriter(y);
+    const StateRow row = stateRow(y);
     const uint32_t target = _targetBits;
 
+    // The run is walked out from x to the left and then to the right. Each walk only moves away from the
+    // pixels painted so far in this row, so painting the run once it is known paints what painting each
+    // pixel as it is reached would, and lets the three writes run over whole spans.
     int first = x;
-    paintPixel(texture, first, y, painted);
-    while (first >= 1 && fillableInRow(first - 1, y, target)) {
-        --first;
-        paintPixel(texture, first, y, painted);
-    }
-
-    // The start is painted a second time, as the run is walked out from it in both directions.
+    while (first >= 1 && fillableInRow(row, first - 1, target)) --first;
     int last = x;
-    paintPixel(texture, last, y, painted);
-    while (last + 1 < right && fillableInRow(last + 1, y, target)) {
-        ++last;
-        paintPixel(texture, last, y, painted);
-    }
+    while (last + 1 < right && fillableInRow(row, last + 1, target)) ++last;
+    paintRun(texture, row, first, last, painted);
 
     _lastFillCount += static_cast<size_t>(last - first + 1);
     // A run that cannot be queued is still painted; only its neighbours above and below are lost.

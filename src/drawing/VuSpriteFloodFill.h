@@ -2,6 +2,7 @@
 // memory and on the GPU, filled area by area when the player taps it (a colouring book's tap-to-fill).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -117,17 +118,25 @@ private:
     static const uint32_t kRGBMask;
     // A painted pixel never matches the target (a fill never paints the target's own colour), so the
     // colour is compared first and the visited flag read only for pixels about to be painted.
-    bool fillable(int x, int y) const { return checkPixel(_colourLayer[x][y]) && !_visited[x][y]; }
-    // The same with the target passed in, for the run loops that keep it in a register.
-    [[gnu::always_inline]] bool fillableInRow(int x, int y, uint32_t target) const {
-        return rgbBits(_colourLayer[x][y]) == target && !_visited[x][y];
+    bool fillable(int x, int y) const { return checkPixel(_colourLayer[y][x]) && !_visited[y][x]; }
+    // One row of the colouring state, for the run loops: neighbouring columns lie side by side in memory,
+    // as in the colour texture, so a run is walked over contiguous bytes.
+    struct StateRow {
+        eng::Color4B* colours;
+        uint8_t* visited;
+    };
+    StateRow stateRow(int y) { return StateRow{_colourLayer[y], _visited[y]}; }
+    // The same test with the row and the target passed in, for the run loops that keep them in registers.
+    [[gnu::always_inline]] static bool fillableInRow(const StateRow& row, int x, uint32_t target) {
+        return rgbBits(row.colours[x]) == target && !row.visited[x];
     }
-    // Painting a pixel: the colour texture, the colour layer and the visited flag, always together.
-    [[gnu::always_inline]] void paintPixel(const VuTexture2DMutable::RowWriter& texture, int x, int y,
-                                           eng::Color4B painted) {
-        texture.set(x, painted);
-        _colourLayer[x][y] = painted;
-        _visited[x][y] = 1;
+    // Painting the columns first to last of a row: the colour texture, the colour layer and the visited
+    // flags, always together.
+    static void paintRun(const VuTexture2DMutable::RowWriter& texture, const StateRow& row, int first, int last,
+                         eng::Color4B painted) {
+        texture.setRun(first, last, painted);
+        std::fill(row.colours + first, row.colours + last + 1, painted);
+        std::memset(row.visited + first, 1, static_cast<size_t>(last - first + 1));
     }
     // Right and top limits of a fill: the layer's size, but never past the picture's arrays.
     int fillWidth() const;
@@ -137,11 +146,13 @@ private:
     void thresholdInto(const VuTexture2DMutable& rendered);
 
     // Declared in this order on purpose: the colouring state first, then what the loading adds.
-    uint8_t _visited[kVisitedColumns][kVisitedRows] = {};
+    // Both grids are kept row after row and indexed [y][x]: a fill walks along rows, and a grid kept column
+    // after column would put every step of a run on another cache line.
+    uint8_t _visited[kVisitedRows][kVisitedColumns] = {};
     eng::Color4B _targetColor{0, 0, 0, 0};
     uint32_t _targetBits = 0;
     _vuRangeStack _rangeStack;
-    eng::Color4B _colourLayer[kLayerColumns][kLayerRows];
+    eng::Color4B _colourLayer[kLayerRows][kLayerColumns];
     unsigned _praiseSoundId = 0;
     bool _praisePending = false;
     int _pictureWidth = 0;

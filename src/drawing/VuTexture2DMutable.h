@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "drawing/PixelCodec.h"
 #include "engine/Texture2D.h"
@@ -54,6 +55,28 @@ public:
                 return true;
             }
             return setOther(p, c);
+        }
+
+        // set() for every column from first to last, with the checks and the format worked out once: the
+        // same pixels, values and dirty flag as that many set() calls. False when any column was refused.
+        bool setRun(int first, int last, eng::Color4B c) const {
+            if (first > last) return true;
+            const int from = first < 0 ? 0 : first;
+            const int to = last >= _columns ? _columns - 1 : last;
+            if (!_row || from > to) return false;
+            bool written = true;
+            if (_format == eng::PixelFormat::RGBA8888) {
+                uint32_t word;
+                std::memcpy(&word, &c, sizeof word);
+                uint8_t* p = _row + static_cast<size_t>(from) * 4;
+                for (int x = from; x <= to; ++x, p += 4) std::memcpy(p, &word, sizeof word);
+                *_dirty = true;
+            } else {
+                for (int x = from; x <= to && written; ++x)
+                    written = setOther(_row + static_cast<size_t>(x) * _bytesPerPixel, c);
+                *_dirty = written;
+            }
+            return written && from == first && to == last;
         }
 
     private:

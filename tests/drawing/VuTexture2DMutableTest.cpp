@@ -124,6 +124,39 @@ TEST_F(MutableTexture, EachFormatReadsBackItsOwnPrecision) {
     }
 }
 
+// The run writer the fill paints with must leave the same pixels and dirty flag as one write per column.
+TEST_F(MutableTexture, RunWritesMatchOneWritePerColumn) {
+    struct Case {
+        PixelFormat format;
+        unsigned bpp;
+        int row, first, last;
+    };
+    const Case cases[] = {
+        {PixelFormat::RGBA8888, 4, 1, 0, 4},  {PixelFormat::RGBA8888, 4, 1, 2, 2}, {PixelFormat::RGBA8888, 4, 0, -2, 1},
+        {PixelFormat::RGBA8888, 4, 2, 3, 9},  {PixelFormat::RGBA8888, 4, 3, 0, 4}, {PixelFormat::RGBA8888, 4, 1, 3, 2},
+        {PixelFormat::RGB565, 2, 1, 1, 3},    {PixelFormat::A8, 1, 2, 0, 4},       {PixelFormat::RGBA4444, 2, 0, 1, 6},
+        {PixelFormat::RGB5A1, 2, 1, -1, 2},   {PixelFormat::RGB888, 3, 1, 0, 2},
+    };
+    const Color4B colour{0x12, 0x34, 0x56, 0x78};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "format " << int(c.format) << " row " << c.row << " columns " << c.first
+                                          << ".." << c.last);
+        // Content 5 x 3 in a buffer of 6 x 3: the spare column must stay untouched.
+        VuTexture2DMutable* byRun = make(c.format, 6, 3, eng::Size{5, 3}, c.bpp);
+        VuTexture2DMutable* byPixel = make(c.format, 6, 3, eng::Size{5, 3}, c.bpp);
+        // A supported write first, so a refused run shows whether it clears the flag.
+        if (c.format != PixelFormat::RGB888) {
+            byRun->setPixelAt(Vec2{0, 0}, Color4B{1, 1, 1, 1});
+            byPixel->setPixelAt(Vec2{0, 0}, Color4B{1, 1, 1, 1});
+        }
+        bool allWritten = true;
+        for (int x = c.first; x <= c.last; ++x) allWritten = byPixel->setPixelAtXY(x, c.row, colour) && allWritten;
+        EXPECT_EQ(byRun->rowWriter(c.row).setRun(c.first, c.last, colour), allWritten);
+        EXPECT_EQ(byRun->isDirty(), byPixel->isDirty());
+        EXPECT_EQ(std::memcmp(byRun->getTexData(), byPixel->getTexData(), 6u * 3u * c.bpp), 0);
+    }
+}
+
 TEST_F(MutableTexture, UnsupportedFormatRefusesPixelsAndClearsDirty) {
     VuTexture2DMutable* t = make(PixelFormat::RGBA8888, 2, 2, eng::Size{2, 2});
     VuTexture2DMutable* rgb = make(PixelFormat::RGB888, 2, 2, eng::Size{2, 2}, 3);
