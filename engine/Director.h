@@ -10,6 +10,7 @@ namespace eng {
 
 class ActionManager;
 class EventDispatcher;
+class GLContext;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -69,6 +70,9 @@ public:
 
     // --- window and projection --------------------------------------------------------------------------
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // The surface frames are drawn into, installed by whoever made it (not owned); null until then.
+    void setOpenGLView(GLContext* view) { _openGLView = view; }
+    GLContext* getOpenGLView() const { return _openGLView; }
     // Window size in pixels.
     void setFramePixelSize(float width, float height);
     Size getFramePixelSize() const { return _frameSize; }
@@ -108,6 +112,7 @@ private:
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     Renderer* _renderer = nullptr;
+    GLContext* _openGLView = nullptr;
 
     std::vector<Scene*> _sceneStack;  // retained
     Scene* _runningScene = nullptr;   // retained

@@ -236,6 +236,7 @@ int runDesktopProgram(int argc, const char* const* argv) {
     director->setFramePixelSize(static_cast<float>(context->getFramebufferWidth()),
                                 static_cast<float>(context->getFramebufferHeight()));
     director->setRenderer(&renderer);
+    director->setOpenGLView(context.get());
 
     if (app) {
         if (!app->applicationDidFinishLaunching()) quit = true;

@@ -1,6 +1,7 @@
 #include "app/GameApplication.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "app/GameState.h"
@@ -8,12 +9,17 @@
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/GLContext.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 
 namespace {
 
 std::unique_ptr<GameApplication> g_application;
+
+constexpr const char* kViewName = "AndroidSampleProject";
+constexpr int kDesignWidth = 768, kDesignHeight = 1024;
 
 constexpr int kItemKeyCount = 30;
 constexpr int kSpineFirstKey = 1000;
@@ -63,7 +69,64 @@ void writeFirstInstallDefaults()
     for (int category = 1; category <= 87; ++category) saveInt(Key::CategoryUnlock(category), 0);
 }
 
+bool hasDisplay()
+{
+    auto set = [](const char* name) { return std::getenv(name) && std::getenv(name)[0]; };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
 }  // namespace
+
+// A host that starts the game without a drawing surface gets one from the game itself: a window where
+// there is a display, an off-screen surface otherwise, with its own renderer.
+struct GameApplication::OwnView {
+    std::unique_ptr<eng::GLContext> context;
+    std::unique_ptr<eng::Renderer> renderer;
+};
+
+void GameApplication::makeViewIfMissing()
+{
+    auto* director = eng::Director::getInstance();
+    if (director->getOpenGLView()) return;
+    eng::GLContextAttrs attrs = eng::Application::getGLContextAttrs();
+    eng::GLSurfaceFormat format;
+    format.red = attrs.redBits;
+    format.green = attrs.greenBits;
+    format.blue = attrs.blueBits;
+    format.alpha = attrs.alphaBits;
+    format.depth = attrs.depthBits;
+    format.stencil = attrs.stencilBits;
+    format.multisampling = attrs.multisamplingCount;
+
+    auto view = std::make_unique<OwnView>();
+    if (hasDisplay()) view->context = eng::GLContext::createWindow(kViewName, kDesignWidth, kDesignHeight, format);
+    if (!view->context) view->context = eng::GLContext::createHeadless(kDesignWidth, kDesignHeight, format);
+    if (!view->context || !view->context->makeCurrent()) {
+        eng::Log::debug("main", "no drawing surface for " + std::string(kViewName));
+        return;
+    }
+    view->renderer = std::make_unique<eng::Renderer>();
+    int width = view->context->getFramebufferWidth(), height = view->context->getFramebufferHeight();
+    view->renderer->setViewportSize(width, height);
+    view->renderer->setDesignSize(eng::Size(kDesignWidth, kDesignHeight));
+    director->setFramePixelSize(static_cast<float>(width), static_cast<float>(height));
+    director->setRenderer(view->renderer.get());
+    director->setOpenGLView(view->context.get());
+    ownView_ = std::move(view);
+}
+
+GameApplication::GameApplication() = default;
+
+GameApplication::~GameApplication()
+{
+    if (!ownView_) return;
+    if (auto* director = eng::Director::peekInstance(); director && director->getOpenGLView() == ownView_->context.get()) {
+        director->setOpenGLView(nullptr);
+        director->setRenderer(nullptr);
+    }
+    ownView_->context->makeCurrent();
+    ownView_->renderer.reset();
+}
 
 extern "C" void ink_parlour_app_init(JNIEnv*)
 {
@@ -90,8 +153,7 @@ void GameApplication::initGLContextAttrs()
 
 bool GameApplication::applicationDidFinishLaunching()
 {
-    // The drawing surface already exists: the host program makes it from initGLContextAttrs before
-    // calling us.
+    makeViewIfMissing();
     resetSkeletonCache();
     writeAdLayout();
 

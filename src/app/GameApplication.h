@@ -4,15 +4,26 @@
 
 #include <jni.h>
 
+#include <memory>
+
 #include "engine/Application.h"
 
 class GameApplication : public eng::Application {
 public:
+    GameApplication();
+    ~GameApplication() override;
+
     void initGLContextAttrs() override;
     // Writes the start-of-day and first-install defaults, sets the design area and shows the splash.
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+private:
+    struct OwnView;
+    // The hosts make the drawing surface before launching; this covers one that did not.
+    void makeViewIfMissing();
+    std::unique_ptr<OwnView> ownView_;
 };
 
 // The host glue calls this once before the engine starts: it creates the application (replacing any

@@ -3,14 +3,9 @@
 #include "app/Effects.h"
 #include "bridge/demoClass.h"
 #include "engine/Director.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-
-#if __has_include("menus/MainScreen.h")
 #include "menus/MainScreen.h"
-#define INK_HAS_MAIN_SCREEN 1
-#endif
 
 eng::Scene* SplashScreen::createScene()
 {
@@ -44,9 +39,5 @@ void SplashScreen::RunMyScene(float)
 {
     demoClass::Initialize_AdmobBanner();
     demoClass::LoadQelPromotion();
-#ifdef INK_HAS_MAIN_SCREEN
     if (eng::Scene* next = MainScreen::createScene()) eng::Director::getInstance()->replaceScene(next);
-#else
-    eng::Log::debug("main", "no main screen in this build");
-#endif
 }

@@ -17,12 +17,12 @@ public:
     void startWithTarget(eng::Node* target) override;
     void stop() override;
 
-    const std::string& getFileName() const { return fileName_; }
-    unsigned getID() const { return soundId_; }
-    int getIDD() const { return loop_; }
-    bool initWithFileName(const std::string& fileName, float duration, int loop);
-    VuSoundAction* clone() { return static_cast<const VuSoundAction*>(this)->clone(); }
-    VuSoundAction* reverse() { return static_cast<const VuSoundAction*>(this)->reverse(); }
+    virtual const std::string& getFileName() const { return fileName_; }
+    virtual unsigned getID() const { return soundId_; }
+    virtual int getIDD() const { return loop_; }  // the loop flag
+    virtual bool initWithFileName(const std::string& fileName, float duration, int loop);
+    virtual VuSoundAction* clone() { return static_cast<const VuSoundAction*>(this)->clone(); }
+    virtual VuSoundAction* reverse() { return static_cast<const VuSoundAction*>(this)->reverse(); }
 
 private:
     std::string fileName_;

@@ -22,7 +22,8 @@ bool VuTagChange::initWithTag(unsigned tag)
     return true;
 }
 
-void VuTagChange::update(float)
+void VuTagChange::startWithTarget(eng::Node* target)
 {
+    eng::ActionInterval::startWithTarget(target);
     if (_target) _target->setTag(static_cast<int>(tag_));
 }

@@ -10,11 +10,12 @@ public:
 
     VuTagChange* clone() const override { return create(tag_); }
     VuTagChange* reverse() const override { return create(tag_); }
-    // The tag is set when the action acts, at the action step after it was reached, not at runAction.
-    void update(float t) override;
+    // The tag is set when the action starts: on the action step that reaches it, not at runAction.
+    void startWithTarget(eng::Node* target) override;
 
-    unsigned& getFileName() { return tag_; }
-    bool initWithTag(unsigned tag);
+    // The new tag's storage (the name is the one the sound action uses for its own payload).
+    virtual unsigned& getFileName() { return tag_; }
+    virtual bool initWithTag(unsigned tag);
 
 private:
     unsigned tag_ = 0;

@@ -1,5 +1,5 @@
 # Runs the desktop program headless on a fresh save and checks the launch in its trace.
-# -DPROGRAM=... -DWORK=<scratch dir> -DASSETS=<asset dir> -DEXPECT_MAIN=ON|OFF
+# -DPROGRAM=... -DWORK=<scratch dir> -DASSETS=<asset dir>
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(args --headless --trace --frames 90 --data-dir "${WORK}/data")
@@ -22,10 +22,8 @@ set(expected
   "store FirstInstall=true"
   "store GameCoin=100"
   "store CategoryUnlock87=0"
-  "scene SplashScreen")
-if(EXPECT_MAIN)
-  list(APPEND expected "scene MainScreen")
-endif()
+  "scene SplashScreen"
+  "scene MainScreen")
 
 string(REPLACE "\n" ";" lines "${out}")
 set(next 0)

@@ -1,18 +1,40 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+
 #include "AppFixture.h"
 #include "app/GameApplication.h"
+#include "app/SplashScreen.h"
 #include "engine/Application.h"
+#include "engine/GLContext.h"
+#include "engine/Image.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/TransitionScene.h"
 
 namespace {
 
 class Launch : public AppFixture {
 protected:
+    // No display for these tests: a launch that has to make its own drawing view makes an off-screen one.
+    void SetUp() override
+    {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (const char* value = std::getenv(name)) savedEnv_.emplace_back(name, value);
+            unsetenv(name);
+        }
+        AppFixture::SetUp();
+    }
+
     void TearDown() override
     {
+        // Scenes and textures go while the game's own view still exists.
+        eng::Director::destroyInstance();
         ink_parlour_app_shutdown();
         AppFixture::TearDown();
+        for (const auto& [name, value] : savedEnv_) setenv(name.c_str(), value.c_str(), 1);
     }
 
     // The host's path: start-up hook, surface attributes, then launching.
@@ -28,8 +50,8 @@ protected:
     // A second process start on the same save.
     void relaunch()
     {
-        ink_parlour_app_shutdown();
         eng::Director::destroyInstance();
+        ink_parlour_app_shutdown();
         ResetGameGlobals();
         trace_.clear();
         launch();
@@ -56,6 +78,7 @@ protected:
         return all;
     }
 
+    std::vector<std::pair<std::string, std::string>> savedEnv_;
     const std::vector<std::string> everyLaunch_ = {"SpineIndex", "IsAppOpenFirsTime_Spine", "SpineResetData",
                                                    "AdScaleRatio", "Scale_Ratio", "Ad_Gravity_Bottom"};
 };
@@ -165,20 +188,71 @@ TEST_F(Launch, DamagedSkeletonCounterDoesNotStallTheLaunch)
 
 TEST_F(Launch, SplashRunsFirstAndHandsOverAfterOneSecond)
 {
+    std::vector<uint8_t> pixels(8 * 8 * 4, 200);
+    eng::Image picture;
+    ASSERT_TRUE(picture.initWithRawData(pixels.data(), 8, 8));
+    ASSERT_TRUE(picture.saveToFile(dir_.file("Splash.png")));
     launch();
+    auto* director = eng::Director::getInstance();
     stepFrames(1);
-    ASSERT_NE(nullptr, eng::Director::getInstance()->getRunningScene());
-    EXPECT_EQ("SplashScreen", eng::Director::getInstance()->getRunningScene()->getScreenName());
+    eng::Scene* splash = director->getRunningScene();
+    ASSERT_NE(nullptr, splash);
+    EXPECT_EQ("SplashScreen", splash->getScreenName());
+    ASSERT_EQ(1u, splash->getChildren().size());
+    auto* layer = dynamic_cast<SplashScreen*>(splash->getChildren().front());
+    ASSERT_NE(nullptr, layer);
+    ASSERT_EQ(1u, layer->getChildren().size());
+    auto* sprite = dynamic_cast<eng::Sprite*>(layer->getChildren().front());
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_FLOAT_EQ(384, sprite->getPosition().x);
+    EXPECT_FLOAT_EQ(512, sprite->getPosition().y);
+    EXPECT_FLOAT_EQ(100, sprite->getGlobalZOrder());
+    EXPECT_FLOAT_EQ(1, sprite->getScaleX());
+    EXPECT_FLOAT_EQ(1, sprite->getScaleY());
+
     stepUntil(0.95);
-    EXPECT_EQ("SplashScreen", eng::Director::getInstance()->getRunningScene()->getScreenName());
-#if __has_include("menus/MainScreen.h")
-    stepUntil(1.1);
-    EXPECT_EQ("MainScreen", eng::Director::getInstance()->getRunningScene()->getScreenName());
+    EXPECT_EQ(splash, director->getRunningScene());
+    // Straight from the splash to the main screen in the step after the second: no transition between.
+    while (director->getRunningScene() == splash && elapsed() < 1.5) stepFrames(1);
+    EXPECT_NEAR(1.0, elapsed(), 2.5 / 60);
+    EXPECT_EQ(nullptr, dynamic_cast<eng::TransitionScene*>(director->getRunningScene()));
+    EXPECT_EQ("MainScreen", director->getRunningScene()->getScreenName());
     auto scenes = traceLinesStartingWith("scene ");
     ASSERT_GE(scenes.size(), 2u);
     EXPECT_EQ("scene SplashScreen", scenes[0]);
     EXPECT_EQ("scene MainScreen", scenes[1]);
-#endif
+}
+
+TEST_F(Launch, MakesItsOwnDrawingViewOnlyWhenTheHostMadeNone)
+{
+    auto* director = eng::Director::getInstance();
+    {
+        auto hostView = eng::GLContext::createHeadless(64, 64);
+        ASSERT_NE(nullptr, hostView);
+        director->setOpenGLView(hostView.get());
+        launch();
+        EXPECT_EQ(hostView.get(), director->getOpenGLView());
+        EXPECT_EQ(nullptr, director->getRenderer());  // the host's renderer is the host's business
+        eng::Director::destroyInstance();
+        ink_parlour_app_shutdown();
+    }
+
+    launch();
+    director = eng::Director::getInstance();
+    eng::GLContext* own = director->getOpenGLView();
+    ASSERT_NE(nullptr, own);
+    EXPECT_TRUE(own->isHeadless());
+    ASSERT_NE(nullptr, director->getRenderer());
+    EXPECT_EQ(768, own->getFramebufferWidth());
+    EXPECT_EQ(1024, own->getFramebufferHeight());
+    EXPECT_FLOAT_EQ(768, director->getFramePixelSize().width);
+    EXPECT_FLOAT_EQ(1024, director->getFramePixelSize().height);
+    stepFrames(2);  // frames draw into it
+    EXPECT_EQ("SplashScreen", director->getRunningScene()->getScreenName());
+
+    eng::Director::destroyInstance();
+    ink_parlour_app_shutdown();
+    EXPECT_EQ(nullptr, eng::Director::peekInstance());
 }
 
 TEST_F(Launch, BackgroundSilencesAndForegroundRestoresBySettings)

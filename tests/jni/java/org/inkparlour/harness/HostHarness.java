@@ -130,7 +130,7 @@ public final class HostHarness {
 
         freshStore();
         Path downloaded = tempDir("ink-download-");
-        AppActivity.downloadFIleSuccess(downloaded.toString());
+        new AppActivity().downloadFIleSuccess(downloaded.toString());
         check(storedBool(downloaded.toString()), "key named by the downloaded path");
         check(storedBool("isFileDownloadSuccess"), "isFileDownloadSuccess after download");
         checkEquals("false", probe("hasKey", "isObbLoaded"), "a download does not write isObbLoaded");
@@ -232,7 +232,7 @@ public final class HostHarness {
         freshStore();
         String paths = probe("searchPaths");
         AndroidJNI.getMountFilePath(null);
-        AppActivity.downloadFIleSuccess(null);
+        new AppActivity().downloadFIleSuccess(null);
         checkEquals(paths, probe("searchPaths"), "a null path is not added");
         check(!storedBool("isObbLoaded") && !storedBool("isFileDownloadSuccess"), "a null path marks nothing");
         check(!AndroidJNI.isSoundFIleExist(null), "a null file does not exist");

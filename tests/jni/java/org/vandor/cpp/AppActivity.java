@@ -8,5 +8,6 @@ public class AppActivity {
     public static void mainScreenTrue() { Calls.record("AppActivity.mainScreenTrue"); }
     public static void mainScreenFalse() { Calls.record("AppActivity.mainScreenFalse"); }
 
-    public static native void downloadFIleSuccess(String path);
+    /** Called on the activity itself once the content download has finished. */
+    public native void downloadFIleSuccess(String path);
 }
