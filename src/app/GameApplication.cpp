@@ -16,8 +16,6 @@
 
 namespace {
 
-std::unique_ptr<GameApplication> g_application;
-
 constexpr const char* kViewName = "AndroidSampleProject";
 constexpr int kDesignWidth = 768, kDesignHeight = 1024;
 
@@ -75,16 +73,16 @@ bool hasDisplay()
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-}  // namespace
-
 // A host that starts the game without a drawing surface gets one from the game itself: a window where
-// there is a display, an off-screen surface otherwise, with its own renderer.
-struct GameApplication::OwnView {
+// there is a display, an off-screen surface otherwise, with its own renderer. It lives as long as the
+// application that made it.
+struct OwnView {
     std::unique_ptr<eng::GLContext> context;
     std::unique_ptr<eng::Renderer> renderer;
 };
+std::unique_ptr<OwnView> g_ownView;
 
-void GameApplication::makeViewIfMissing()
+void makeViewIfMissing()
 {
     auto* director = eng::Director::getInstance();
     if (director->getOpenGLView()) return;
@@ -112,20 +110,27 @@ void GameApplication::makeViewIfMissing()
     director->setFramePixelSize(static_cast<float>(width), static_cast<float>(height));
     director->setRenderer(view->renderer.get());
     director->setOpenGLView(view->context.get());
-    ownView_ = std::move(view);
+    g_ownView = std::move(view);
 }
+
+// After the view, so that at exit the application goes first and lets go of it.
+std::unique_ptr<GameApplication> g_application;
+
+}  // namespace
 
 GameApplication::GameApplication() = default;
 
 GameApplication::~GameApplication()
 {
-    if (!ownView_) return;
-    if (auto* director = eng::Director::peekInstance(); director && director->getOpenGLView() == ownView_->context.get()) {
+    if (!g_ownView) return;
+    auto* director = eng::Director::peekInstance();
+    if (director && director->getOpenGLView() == g_ownView->context.get()) {
         director->setOpenGLView(nullptr);
         director->setRenderer(nullptr);
     }
-    ownView_->context->makeCurrent();
-    ownView_->renderer.reset();
+    g_ownView->context->makeCurrent();
+    g_ownView->renderer.reset();
+    g_ownView.reset();
 }
 
 extern "C" void ink_parlour_app_init(JNIEnv*)

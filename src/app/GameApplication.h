@@ -4,13 +4,12 @@
 
 #include <jni.h>
 
-#include <memory>
-
 #include "engine/Application.h"
 
 class GameApplication : public eng::Application {
 public:
     GameApplication();
+    // Also lets go of the drawing view the launch made, if it had to make one.
     ~GameApplication() override;
 
     void initGLContextAttrs() override;
@@ -19,11 +18,6 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-private:
-    struct OwnView;
-    // The hosts make the drawing surface before launching; this covers one that did not.
-    void makeViewIfMissing();
-    std::unique_ptr<OwnView> ownView_;
 };
 
 // The host glue calls this once before the engine starts: it creates the application (replacing any
