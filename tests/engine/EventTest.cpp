@@ -296,6 +296,27 @@ TEST_F(EventTest, KeysReachEnabledListenersOfRunningNodes) {
     EXPECT_EQ(keys, (std::vector<std::string>{"back down", "back up"}));
 }
 
+TEST_F(EventTest, BackKeyHandlerMayCloseAndFreeItsPopup) {
+    std::vector<std::string> keys;
+    auto* screenKeys = EventListenerKeyboard::create();
+    screenKeys->onKeyPressed = [&](KeyCode, Event*) { keys.push_back("screen"); };
+    dispatcher->addEventListenerWithSceneGraphPriority(screenKeys, layer);
+
+    Layer* popup = Layer::create();
+    layer->addChild(popup, 100);
+    auto* popupKeys = EventListenerKeyboard::create();
+    popupKeys->onKeyPressed = [&, popup](KeyCode, Event*) {
+        keys.push_back("popup");
+        popup->removeFromParent();  // the last reference: popup and listener go while this runs
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(popupKeys, popup);
+    step();  // nobody else holds the popup now
+    dispatcher->dispatchKey(KeyCode::BACK, true);
+    dispatcher->dispatchKey(KeyCode::BACK, true);
+    EXPECT_EQ(keys, (std::vector<std::string>{"popup", "screen", "screen"}));
+    EXPECT_EQ(dispatcher->getListenersForTarget(layer).size(), 1u);
+}
+
 TEST_F(EventTest, StopPropagationEndsTheRound) {
     Node* top = child(layer, 1);
     Node* bottom = child(layer, 0);
