@@ -12,6 +12,7 @@
 #include "bridge/demoClass.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Host.h"
 #include "engine/JniHelper.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Scene.h"
@@ -95,6 +96,13 @@ std::string run(const std::string& op, const std::string& arg)
     if (op == "getInstance") return demoClass::getInstance(), "ok";
     if (op == "ShowFullScreenAd") return demoClass::ShowFullScreenAd(), "ok";
     if (op == "ShowHomeScreenPopup") return demoClass::QelPromotion_ShowHomeScreenPopup(arg == "true"), "ok";
+    // Any static "()V" method, named "class/path method", through the same seam as demoClass.
+    if (op == "callHost") {
+        size_t space = arg.find(' ');
+        if (space == std::string::npos) return "want \"class method\"";
+        eng::Host::get()->callStaticVoidMethod(arg.substr(0, space), arg.substr(space + 1), "()V");
+        return "ok";
+    }
     if (op == "isAnimating") return director->isAnimating() ? "true" : "false";
     if (op == "runScene") {
         director->runWithScene(eng::Scene::create());

@@ -2,6 +2,10 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "AppFixture.h"
 #include "app/AppConfig.h"
@@ -48,6 +52,84 @@ TEST(ContentTables, LetterAndNumberCategoriesAndSentencesLineUp)
     EXPECT_STREQ("I want to my neck tattooed.", CustomerBodyPart[12]);
     EXPECT_STREQ("My Calf.", CustomerBodyPart[5]);
     EXPECT_STREQ("GREY", CustomerTattooColor[7]);
+}
+
+// Every screen reads these by name; a wrong type or starting value would show up far from here.
+static_assert(std::is_same_v<decltype(WhichCharacter), int> && std::is_same_v<decltype(nextPrevCount), int[5]>);
+static_assert(std::is_same_v<decltype(TattooDone), bool> && std::is_same_v<decltype(isHintRunning), bool>);
+static_assert(std::is_same_v<decltype(isIphone5), bool> && std::is_same_v<decltype(BtnScaleY), float>);
+static_assert(std::is_same_v<decltype(TagSFX), unsigned> && std::is_same_v<decltype(MSParObj), ParticleSetup*>);
+static_assert(std::is_same_v<decltype(FullAdClosed), bool> && std::is_same_v<decltype(ScalePixels), float>);
+static_assert(std::is_same_v<decltype(MoreAppImgUrl), std::vector<std::string>> &&
+              std::is_same_v<decltype(MoreAppExtras), std::vector<int>>);
+
+// The scalar globals as text, so that the values at process start and after a reset compare as tables.
+std::vector<std::pair<std::string, std::string>> globalsNow()
+{
+    auto i = [](int v) { return std::to_string(v); };
+    auto b = [](bool v) { return std::string(v ? "true" : "false"); };
+    auto f = [](float v) { return std::to_string(v); };
+    std::string pages;
+    for (int page : nextPrevCount) pages += std::to_string(page);
+    return {
+        {"WhichCharacter", i(WhichCharacter)}, {"SelectedBodyPart", i(SelectedBodyPart)},
+        {"SelectedCategory", i(SelectedCategory)}, {"SelectedColor1", i(SelectedColor1)},
+        {"SelectedColor2", i(SelectedColor2)}, {"SelectedColor3", i(SelectedColor3)},
+        {"ColorPreference", i(ColorPreference)}, {"SelectedTattoo", i(SelectedTattoo)},
+        {"WhichAlphabet", i(WhichAlphabet)}, {"SelectedAlphabet", i(SelectedAlphabet)},
+        {"WhichNumber", i(WhichNumber)}, {"SelectedNumber", i(SelectedNumber)}, {"WhichSeason", i(WhichSeason)},
+        {"WhichDay", i(WhichDay)}, {"nextPrevCount", pages}, {"charServeCount", i(charServeCount)},
+        {"ServedCharacter", i(ServedCharacter)}, {"TattooDone", b(TattooDone)}, {"DeductCoin", i(DeductCoin)},
+        {"isHintRunning", b(isHintRunning)}, {"music", i(music)}, {"effects", i(effects)},
+        {"notifaction", i(notifaction)}, {"isIphone5", b(isIphone5)}, {"BtnScaleY", f(BtnScaleY)},
+        {"I5_Height", i(I5_Height)}, {"Selected_Section", i(Selected_Section)}, {"TagSFX", i(int(TagSFX))},
+        {"MSParObj", b(MSParObj != nullptr)}, {"isMoreAppShowFromService", b(isMoreAppShowFromService)},
+        {"isshowFullAdAtLevelScreenFromService", b(isshowFullAdAtLevelScreenFromService)},
+        {"FullAdClosed", b(FullAdClosed)}, {"ScalePixels", f(ScalePixels)}, {"MoreAppPath", MoreAppPath},
+        {"MoreAppLists", i(int(MoreAppImgPath.size() + MoreAppImgUrl.size() + MoreAppBTNImgPath.size() +
+                               MoreAppBTNImgUrl.size() + MoreAppExtras.size()))},
+        {"MoreInterstitialDisplayRate", i(MoreInterstitialDisplayRate)},
+        {"MoreInterstitialRefreshRate", i(MoreInterstitialRefreshRate)}, {"MoreBTNRefreshRate", i(MoreBTNRefreshRate)},
+    };
+}
+
+// Taken while the test program starts, before any test has touched a global.
+const auto kGlobalsAtStart = globalsNow();
+
+TEST(Globals, StartAndResetToTheirLaunchValues)
+{
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"WhichCharacter", "2"}, {"SelectedBodyPart", "3"}, {"SelectedCategory", "73"}, {"SelectedColor1", "1"},
+        {"SelectedColor2", "1"}, {"SelectedColor3", "1"}, {"ColorPreference", "0"}, {"SelectedTattoo", "2"},
+        {"WhichAlphabet", "2"}, {"SelectedAlphabet", "2"}, {"WhichNumber", "2"}, {"SelectedNumber", "2"},
+        {"WhichSeason", "1"}, {"WhichDay", "1"}, {"nextPrevCount", "00000"}, {"charServeCount", "1"},
+        {"ServedCharacter", "0"}, {"TattooDone", "false"}, {"DeductCoin", "0"}, {"isHintRunning", "false"},
+        {"music", "1"}, {"effects", "1"}, {"notifaction", "1"}, {"isIphone5", "false"},
+        {"BtnScaleY", "1.000000"}, {"I5_Height", "0"}, {"Selected_Section", "0"}, {"TagSFX", "0"},
+        {"MSParObj", "false"}, {"isMoreAppShowFromService", "false"},
+        {"isshowFullAdAtLevelScreenFromService", "false"}, {"FullAdClosed", "false"},
+        {"ScalePixels", "100.000000"}, {"MoreAppPath", ""}, {"MoreAppLists", "0"},
+        {"MoreInterstitialDisplayRate", "3"}, {"MoreInterstitialRefreshRate", "3"}, {"MoreBTNRefreshRate", "3"},
+    };
+    EXPECT_EQ(expected, kGlobalsAtStart);
+
+    // A played session changes most of them; the reset tests rely on brings them all back.
+    WhichCharacter = SelectedBodyPart = SelectedCategory = SelectedColor1 = SelectedColor2 = SelectedColor3 = 9;
+    ColorPreference = SelectedTattoo = WhichAlphabet = SelectedAlphabet = WhichNumber = SelectedNumber = 9;
+    WhichSeason = WhichDay = charServeCount = ServedCharacter = DeductCoin = music = effects = notifaction = 9;
+    nextPrevCount[4] = 1;
+    TattooDone = isHintRunning = isIphone5 = isMoreAppShowFromService = true;
+    isshowFullAdAtLevelScreenFromService = FullAdClosed = true;
+    BtnScaleY = 0.95f;
+    I5_Height = 130;
+    Selected_Section = 1;
+    TagSFX = 7;
+    ScalePixels = 5;
+    MoreAppPath = "x";
+    MoreAppExtras = {1};
+    MoreInterstitialDisplayRate = MoreInterstitialRefreshRate = MoreBTNRefreshRate = 9;
+    ResetGameGlobals();
+    EXPECT_EQ(expected, globalsNow());
 }
 
 class Coins : public AppFixture {};

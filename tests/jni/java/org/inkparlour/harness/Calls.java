@@ -11,6 +11,12 @@ public final class Calls {
 
     public static synchronized void record(String call) { calls.add(call); }
 
+    /** A host method that fails: the library must not leave the exception pending. */
+    public static void explode() {
+        record("Calls.explode");
+        throw new IllegalStateException("host method failed");
+    }
+
     public static synchronized List<String> takeAll() {
         List<String> taken = new ArrayList<>(calls);
         calls.clear();

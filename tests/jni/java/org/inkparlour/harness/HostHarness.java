@@ -264,6 +264,15 @@ public final class HostHarness {
                             "AppActivity.mainScreenTrue", "AppActivity.mainScreenFalse"),
                     Calls.takeAll(), "each call reaches its static method, in order");
 
+        // A method or class the host lacks is skipped; a host method that throws leaves nothing pending,
+        // so the next call goes through (with -Xcheck:jni a pending exception would be reported).
+        checkEquals("ok", probe("callHost", "org/vandor/lib/QelActivity noSuchMethod"), "missing method");
+        checkEquals("ok", probe("callHost", "org/vandor/lib/NoSuchActivity showVideoAd"), "missing class");
+        checkEquals("ok", probe("callHost", "org/inkparlour/harness/Calls explode"), "throwing method");
+        probe("ShowFullScreenAd");
+        checkEquals(List.of("Calls.explode", "QelActivity.showInterstitialAd"), Calls.takeAll(),
+                    "only the methods that exist were called, and the call after the failure went through");
+
         // The library's calls also work from a thread the VM did not start.
         Thread worker = new Thread(() -> probe("setMultiTouchOn", "true"));
         worker.start();
