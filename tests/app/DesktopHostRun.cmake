@@ -1,0 +1,50 @@
+# Plays the phone host's part through the real desktop program, headless: a rewarded video pays out about
+# 2 s after it is asked for, --video-fail makes it fail instead, and the back key on the main screen ends
+# the program. -DPROGRAM=... -DWORK=<scratch dir> -DASSETS=<asset dir>
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+# Launch, play button, middle season, coin shop on the level screen, the free-coin card.
+set(to_video "wait 2.5\ntap 160 412.8\nwait 4.5\ntap 384 512\nwait 4.0\ntap 725 917.6\nwait 2.0\ntap 254 566.4\n")
+
+function(play name script)
+  file(WRITE "${WORK}/${name}.txt" "${script}")
+  set(args --headless --draw-shots-only --trace --now "2026-03-10 12:00:00" --data-dir "${WORK}/${name}"
+           --script "${WORK}/${name}.txt" ${ARGN})
+  if(EXISTS "${ASSETS}")
+    list(APPEND args --assets "${ASSETS}")
+  endif()
+  execute_process(COMMAND "${PROGRAM}" ${args} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${name}: ink-parlour exited with ${rc}\n${err}")
+  endif()
+  set(trace "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect name trace text count)
+  string(REGEX MATCHALL "(^|\n)${text}" found "${trace}")
+  list(LENGTH found n)
+  if(NOT n EQUAL count)
+    message(FATAL_ERROR "${name}: '${text}' seen ${n} times, not ${count}\n--- trace ---\n${trace}")
+  endif()
+endfunction()
+
+# Quits 1.9 s and 2.1 s after the video was asked for: paid in the second run only.
+play(before "${to_video}wait 1.9\nquit\n")
+expect(before "${trace}" "host showVideoAd" 1)
+expect(before "${trace}" "store Item2=true" 0)
+play(after "${to_video}wait 2.1\nquit\n")
+expect(after "${trace}" "store TempItem=Item2" 1)
+expect(after "${trace}" "store Item2=true" 1)
+expect(after "${trace}" "log bridge Reward getReward" 1)
+
+play(failing "${to_video}wait 4.0\nquit\n" --video-fail)
+expect(failing "${trace}" "host showVideoAd" 1)
+expect(failing "${trace}" "log bridge Reward Video Fail Callback" 1)
+expect(failing "${trace}" "store Item2=true" 0)
+expect(failing "${trace}" "store GameCoin=" 1)  # the first-install 100 only
+
+# Had the first back key not ended the program, the second would reach the host too.
+play(back "wait 3.0\nkey back\nwait 2.0\nkey back\nwait 1.0\n")
+expect(back "${trace}" "host getInstance" 1)
+file(REMOVE_RECURSE "${WORK}")
