@@ -25,7 +25,7 @@ bool CongratulationPopup::init() {
     AddTouchListener(this, true, [](eng::Touch*) { return true; });
 
     const eng::Size win = WinSize();
-    eng::Sprite* dimmer = createSprite(this, "Complete_PopupBg.png", eng::Vec2{win.width / 2, win.height / 2});
+    eng::Sprite* dimmer = WindowPicture(this, "Complete_PopupBg.png");
     dimmer->setOpacity(0);
     eng::Sprite* board = createSprite(this, "CP_Popup.png", eng::Vec2{win.width / 2, win.height / 2 + 50 + 1500});
     const eng::Size cs = board->getContentSize();

@@ -51,7 +51,7 @@ bool ExitPopUp::init() {
         if (node) node->setGlobalZOrder(kOnTop);
         return node;
     };
-    onTop(createSprite(board_, "Complete_PopupBg.png", eng::Vec2{win.width / 2, win.height / 2}));
+    onTop(WindowPicture(board_, "Complete_PopupBg.png"));
     eng::Sprite* back = createSprite(board_, "Exit_bg.png", Scaled(384, 512));
     back->setScale(sx, sy);
     onTop(back);

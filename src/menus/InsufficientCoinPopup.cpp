@@ -31,7 +31,7 @@ bool InsufficientCoinPopup::init() {
     board_->runAction(Seq(Call([] { PlayEffect("panel entry.mp3"); }),
                           eng::EaseBackOut::create(eng::MoveBy::create(0.5f, eng::Vec2{0, -1500}))));
 
-    createSprite(board_, "Complete_PopupBg.png", eng::Vec2{win.width / 2, win.height / 2});
+    WindowPicture(board_, "Complete_PopupBg.png");
     createSprite(board_, "IC_Popup.png", Scaled(384, 521))->setScale(sx, sy);
     store_ = createSprite(board_, "IC_Store_Btn.png", Scaled(382, 385));
     store_->setScale(sx, sy);
@@ -39,6 +39,7 @@ bool InsufficientCoinPopup::init() {
     style.box = eng::Size{450, 200};
     style.outline = 1;
     style.outlineColour = eng::Color4B{78, 219, 236, 255};
+    style.middle = false;  // the notice reads from the top of its box, clear of the store button
     Text(board_, "YOU DO NOT HAVE ENOUGH COIN TO COMPLETE THIS PURCHASE", Scaled(379, 426), style);
     close_ = createSprite(board_, "Setting_close.png", Scaled(587, 590));
     close_->setScale(1.0f);

@@ -49,8 +49,8 @@ bool MainLevelScreen::init() {
 
     home_ = createSprite(this, "Setting_home.png", eng::Vec2{50, win.height - 60 + I5_Height}, 20);
     home_->setScaleY(BtnScaleY);
-    createSprite(this, "TalkingPopup_Bg.png", eng::Vec2{win.width / 2, win.height / 2});
-    createSprite(this, "Complete_PopupBg.png", eng::Vec2{win.width / 2, win.height / 2});
+    WindowPicture(this, "TalkingPopup_Bg.png");
+    WindowPicture(this, "Complete_PopupBg.png");
 
     strip_ = eng::Layer::create();
     strip_->setPosition(kPage - kPage * WhichSeason, 0);
@@ -68,7 +68,7 @@ bool MainLevelScreen::init() {
         }
     }
     UnlockLevel();
-    if (isIphone5) setScaleY(0.8f);
+    if (isIphone5) setScaleY(kTallSqueeze);
 
     auto* store = eng::KeyValueStore::getInstance();
     if (!store->getBool("isFirstTimeHintForSeason")) {
@@ -211,7 +211,7 @@ void MainLevelScreen::HintForSeason(eng::Vec2 point) {
     addChild(clip, 100, kHintTag);
 
     const eng::Size win = WinSize();
-    eng::Sprite* dim = createSprite(clip, "Complete_PopupBg.png", eng::Vec2{win.width / 2, win.height / 2}, 10);
+    eng::Sprite* dim = WindowPicture(clip, "Complete_PopupBg.png", 10);
     dim->setOpacity(0);
     dim->runAction(eng::FadeTo::create(1.2f, 255));
     eng::Sprite* ring = createSprite(clip, "Hint_CircleBoundary.png", point, 100);

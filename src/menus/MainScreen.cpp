@@ -52,7 +52,7 @@ bool MainScreen::init() {
     MSParObj = particles;
 
     const eng::Size win = WinSize();
-    createSprite(this, "MS_Bg.png", eng::Vec2{win.width / 2, win.height / 2});
+    WindowPicture(this, "MS_Bg.png");
 
     if (auto* sky = eng::ParticleSystem::create("SkyParticle.plist")) {
         sky->setPosition(384, 1100);
@@ -98,7 +98,7 @@ bool MainScreen::init() {
     jingle_ = eng::Sprite::create();
     addChild(jingle_);
 
-    if (isIphone5) setScaleY(0.8f);
+    if (isIphone5) setScaleY(kTallSqueeze);
 
     keys_ = eng::EventListenerKeyboard::create();
     keys_->onKeyReleased = [](eng::KeyCode code, eng::Event*) {

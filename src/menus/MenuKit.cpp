@@ -1,10 +1,12 @@
 #include "menus/MenuKit.h"
 
 #include "app/Effects.h"
+#include "app/GameState.h"
 #include "bridge/demoClass.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Sprite.h"
 
 namespace menus {
 
@@ -21,6 +23,13 @@ float ScaleY() {
 
 eng::Vec2 Scaled(float x, float y) {
     return eng::Vec2{x * ScaleX(), y * ScaleY()};
+}
+
+eng::Sprite* WindowPicture(eng::Node* parent, const std::string& file, int z) {
+    const eng::Size win = WinSize();
+    eng::Sprite* picture = createSprite(parent, file, eng::Vec2{win.width / 2, win.height / 2}, z);
+    if (isIphone5) picture->setScaleY(picture->getScaleY() / kTallSqueeze);
+    return picture;
 }
 
 bool Hit(eng::Node* node, eng::Touch* touch) {
@@ -76,7 +85,8 @@ void ResumeScreenBelow(eng::Node* popup) {
 
 eng::Label* Text(eng::Node* parent, const std::string& text, eng::Vec2 at, const TextStyle& style, int z) {
     auto* label = eng::Label::createWithTTF(text, "BD_Cartoon_Shout.ttf", style.size, style.box,
-                                            eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+                                            eng::TextHAlignment::CENTER,
+                                            style.middle ? eng::TextVAlignment::CENTER : eng::TextVAlignment::TOP);
     if (!label) return nullptr;
     if (style.shrink) label->setOverflow(eng::Label::Overflow::SHRINK);
     label->setTextColor(style.colour);

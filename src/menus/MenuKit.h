@@ -14,6 +14,7 @@
 
 namespace eng {
 class Label;
+class Sprite;
 }
 
 namespace menus {
@@ -23,6 +24,12 @@ float ScaleX();
 float ScaleY();
 eng::Vec2 Scaled(float x, float y);
 eng::Size WinSize();
+
+// On tall phones every screen squeezes its layer vertically by this factor about the window's middle.
+constexpr float kTallSqueeze = 0.8f;
+// A window-sized picture (backdrop or dimmer) at the window's middle. Under the squeeze it is stretched
+// back by the same factor, so that it still fills the window instead of leaving bands above and below.
+eng::Sprite* WindowPicture(eng::Node* parent, const std::string& file, int z = 0);
 
 // The touch falls inside the node's bounding box, taken in the node's parent space.
 bool Hit(eng::Node* node, eng::Touch* touch);
@@ -55,6 +62,7 @@ struct TextStyle {
     int outline = 0;      // outline width, 0 for none
     eng::Color4B outlineColour{255, 255, 255, 255};
     float lineSpacing = -1;  // negative: the font's own
+    bool middle = true;      // centred vertically in its box; false: from the box's top
 };
 eng::Label* Text(eng::Node* parent, const std::string& text, eng::Vec2 at, const TextStyle& style, int z = 1);
 

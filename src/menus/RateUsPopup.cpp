@@ -40,7 +40,7 @@ bool RateUsPopup::init() {
     touch_ = AddTouchListener(this, true, [this](eng::Touch* t) { return onTouchBegan(t); });
 
     const eng::Size win = WinSize();
-    dimmer_ = createSprite(this, "Complete_PopupBg.png", eng::Vec2{win.width / 2, win.height / 2});
+    dimmer_ = WindowPicture(this, "Complete_PopupBg.png");
     dimmer_->setOpacity(200);
     board_ = eng::Layer::create();
     board_->setPosition(0, 800);
@@ -74,6 +74,7 @@ bool RateUsPopup::init() {
     question.box = eng::Size{250, 200};
     question.outline = 1;
     question.outlineColour = eng::Color4B{0, 0, 0, 150};
+    question.middle = false;
     eng::Label* second = Text(board_, "Do you like this game ?", Scaled(476, 488), question);
     PopIn(first, 1.0f, 1.5f);
     PopIn(second, 1.2f, 1.5f);

@@ -46,7 +46,7 @@ bool SettingsPopup::init() {
     touch_ = AddTouchListener(this, true, [this](eng::Touch* t) { return onTouchBegan(t); });
 
     const eng::Size win = WinSize();
-    dimmer_ = createSprite(this, "Complete_PopupBg.png", eng::Vec2{win.width / 2, win.height / 2});
+    dimmer_ = WindowPicture(this, "Complete_PopupBg.png");
     board_ = eng::Layer::create();
     board_->setPosition(0, 1200);
     addChild(board_);

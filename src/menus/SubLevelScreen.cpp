@@ -70,10 +70,10 @@ bool SubLevelScreen::init() {
 
     back_ = createSprite(this, "Setting_prev.png", eng::Vec2{50, win.height - 60 + I5_Height}, 20);
     back_->setScaleY(BtnScaleY);
-    background_ = createSprite(this, "TalkingPopup_Bg.png", eng::Vec2{win.width / 2, win.height / 2});
+    background_ = WindowPicture(this, "TalkingPopup_Bg.png");
     // Its running wait keeps touches away while the screen fades in.
     background_->runAction(eng::DelayTime::create(1.6f));
-    createSprite(this, "Complete_PopupBg.png", eng::Vec2{win.width / 2, win.height / 2});
+    WindowPicture(this, "Complete_PopupBg.png");
     createSprite(this, "SubLS_Season_Strip.png", eng::Vec2{384, I5_Height / 2.0f + 851});
     SeasonText(this, "SEASON", eng::Vec2{440 * sx, 846 * sy + I5_Height / 2.0f});
     SeasonText(this, std::to_string(WhichSeason), eng::Vec2{607 * sx, 846 * sy + I5_Height / 2.0f});
@@ -121,7 +121,7 @@ bool SubLevelScreen::init() {
         break;
     }
 
-    if (isIphone5) setScaleY(0.8f);
+    if (isIphone5) setScaleY(kTallSqueeze);
     keys_ = eng::EventListenerKeyboard::create();
     keys_->onKeyReleased = [this](eng::KeyCode code, eng::Event*) {
         if (code == eng::KeyCode::BACK) LeaveToSeasons();

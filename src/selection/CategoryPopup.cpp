@@ -35,7 +35,7 @@ bool CategoryPopup::init() {
     if (!eng::Layer::init()) return false;
     HideHostPromotion();
     const eng::Size win = WinSize();
-    dimmer_ = createSprite(this, "Complete_PopupBg.png", eng::Vec2{win.width / 2, win.height / 2});
+    dimmer_ = WindowPicture(this, "Complete_PopupBg.png");
 
     board_ = eng::Layer::create();
     board_->setPosition(0, 1500);

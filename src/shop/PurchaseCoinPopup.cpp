@@ -56,7 +56,7 @@ bool PurchaseCoinPopup::init() {
 void PurchaseCoinPopup::Create_PlayArea() {
     const eng::Size win = WinSize();
     const float sx = ScaleX(), sy = ScaleY();
-    dimmer_ = createSprite(this, "Complete_PopupBg.png", eng::Vec2{win.width / 2, win.height / 2});
+    dimmer_ = WindowPicture(this, "Complete_PopupBg.png");
     const bool portrait = win.height > win.width;
     close_ = createSprite(
         this, "Setting_close.png",

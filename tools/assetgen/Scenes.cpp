@@ -141,16 +141,17 @@ void addBackgrounds() {
     floorBoards(cr, 700, w, h, hex(0xe0a96d));
     cairo_rectangle(cr, 0, 680, w, 30);
     outlined(cr, pal::wood, 5);
-    // neon sign frame behind the title
-    roundRect(cr, 90, 120, 590, 320, 40);
+    // neon sign frame behind the title (the screen squeezes its title into the top 40-300 px)
+    roundRect(cr, 56, 36, 656, 272, 40);
     setColor(cr, pal::deepTeal, 0.85);
     cairo_fill_preserve(cr);
     setColor(cr, pal::gold);
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
-    frameOnWall(cr, 40, 480, 120, 150, 0x2693, pal::cream);
-    frameOnWall(cr, 600, 470, 130, 130, 0x1F339, pal::cream);
-    plant(cr, 60, 860, 150);
+    frameOnWall(cr, 40, 340, 120, 150, 0x2693, pal::cream);
+    frameOnWall(cr, 610, 340, 120, 120, 0x1F339, pal::cream);
+    // bottom right, clear of the privacy link (lower left) and the artist
+    plant(cr, 700, 990, 140);
   });
   picture("TattooShop_bg.png", 768, 1024, [](cairo_t* cr, double w, double h) { shopRoom(cr, w, h); });
   picture("TattooShop_bg_part.png", 768, 1024, [](cairo_t* cr, double w, double h) {

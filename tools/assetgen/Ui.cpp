@@ -176,10 +176,12 @@ void addPanels() {
       outlined(cr, darker(pal::lightWood, 0.9), 6);
     }
   });
-  picture("Settings_Popup.png", 480, 520, [](cairo_t* cr, double w, double h) {
-    board(cr, 0, 0, w, h, pal::cream, pal::teal);
-    roundRect(cr, w / 2 - 130, 18, 260, 60, 28);
-    outlined(cr, pal::mustard, 5);
+  picture("Settings_Popup.png", 480, 580, [](cairo_t* cr, double w, double h) {
+    // the board keeps 30 px clear above and below; the title tab sticks out over its top rim, behind
+    // the title (50 px down)
+    board(cr, 0, 30, w, h - 60, pal::cream, pal::teal);
+    roundRect(cr, w / 2 - 110, 22, 220, 56, 26);
+    outlined(cr, pal::plum, 5);
   });
   for (auto [name, on] : {std::pair{"Settings_PanelOn.png", true}, std::pair{"Settings_PanelOff.png", false}}) {
     const bool o = on;
@@ -221,6 +223,9 @@ void addPanels() {
     cairo_arc(cr, 110, 335, 18, 0.2, kPi - 0.2);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
+    // the white question "Do you like this game ?" is written on this plate
+    roundRect(cr, 343 - 126, 292, 252, 80, 22);
+    outlined(cr, pal::teal, 4, darker(pal::teal, 0.7));
   });
   for (int i = 1; i <= 5; ++i)
     picture(fmt("RateUs_Star%d.png", i), 70, 70, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2 + 2, 32); });
@@ -243,7 +248,7 @@ void addPanels() {
     cairo_pattern_destroy(g);
   });
   picture("purchase_popup_back.png", 640, 520, [](cairo_t* cr, double w, double h) { board(cr, 0, 0, w, h, hex(0x35566b), pal::mustard); });
-  picture("purchase_popup.png", 560, 300, [](cairo_t* cr, double w, double h) {
+  picture("purchase_popup.png", 560, 350, [](cairo_t* cr, double w, double h) {
     roundRect(cr, 0, 0, w, h, 26);
     setColor(cr, hex(0x274356));
     cairo_fill(cr);
@@ -256,8 +261,11 @@ void addPanels() {
   });
   picture("PurCoin_Popup1.png", 230, 284, [](cairo_t* cr, double w, double h) {
     board(cr, 0, 0, w, h, pal::cream, pal::coral, 26);
-    iconCoin(cr, w / 2, 150, 46);
-    iconVideo(cr, w / 2, 212, 56);
+    iconCoin(cr, w / 2, 140, 44);
+    iconVideo(cr, w - 52, 96, 38);
+    // the reward amount is written in white on this plate
+    roundRect(cr, 128 - 66, h - 76 - 22, 132, 44, 20);
+    outlined(cr, hex(0x21162e), 3);
   });
   picture("Purchase_BestValue.png", 210, 56, [](cairo_t* cr, double w, double h) {
     cairo_move_to(cr, 4, 6);
@@ -298,8 +306,10 @@ void addPanels() {
     cairo_line_to(cr, 40, h / 2 + 6);
     cairo_close_path(cr);
     outlined(cr, pal::mustard, 6);
-    roundRect(cr, 70, 22, w - 140, h - 36, 14);
     setColor(cr, lighter(pal::mustard, 0.5));
+    roundRect(cr, 336 - 120, 22, 240, h - 36, 14);
+    cairo_fill(cr);
+    cairo_arc(cr, 503, h / 2 + 4, 30, 0, 2 * kPi);
     cairo_fill(cr);
   });
   picture("SubLS_Scroll_TwoBtn.png", 140, 40, [](cairo_t* cr, double w, double h) {
