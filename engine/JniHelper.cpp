@@ -22,22 +22,26 @@ struct AttachedThread {
 };
 thread_local AttachedThread t_attached;
 
+// Every JNI call that can throw is checked before the next one: the VM forbids calling on with an
+// exception pending (and -Xcheck:jni reports it).
 void rememberClassLoader(JNIEnv* env)
 {
     jclass threadClass = env->FindClass("java/lang/Thread");
-    if (!threadClass) {
-        JniHelper::clearException(env);
-        return;
-    }
+    if (JniHelper::clearException(env) || !threadClass) return;
+    jobject thread = nullptr;
+    jobject loader = nullptr;
     jmethodID current = env->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;");
-    jmethodID getLoader = env->GetMethodID(threadClass, "getContextClassLoader", "()Ljava/lang/ClassLoader;");
-    jobject thread = current ? env->CallStaticObjectMethod(threadClass, current) : nullptr;
-    jobject loader = (thread && getLoader) ? env->CallObjectMethod(thread, getLoader) : nullptr;
-    JniHelper::clearException(env);
-    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
+    if (!JniHelper::clearException(env) && current) thread = env->CallStaticObjectMethod(threadClass, current);
+    if (JniHelper::clearException(env)) thread = nullptr;
+    jmethodID getLoader =
+        thread ? env->GetMethodID(threadClass, "getContextClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+    if (!JniHelper::clearException(env) && getLoader) loader = env->CallObjectMethod(thread, getLoader);
+    if (JniHelper::clearException(env)) loader = nullptr;
+    jclass loaderClass = loader ? env->FindClass("java/lang/ClassLoader") : nullptr;
+    if (JniHelper::clearException(env)) loaderClass = nullptr;
     jmethodID loadClass =
         loaderClass ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;") : nullptr;
-    JniHelper::clearException(env);
+    if (JniHelper::clearException(env)) loadClass = nullptr;
     if (loader && loadClass) {
         std::lock_guard lock(g_loaderMutex);
         g_classLoader = env->NewGlobalRef(loader);

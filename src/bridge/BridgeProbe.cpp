@@ -8,8 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "app/GameApplication.h"
 #include "app/GameState.h"
 #include "bridge/demoClass.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Host.h"
@@ -62,7 +64,7 @@ std::string global(const std::string& name)
     return found == globals.end() ? "?" : found->second();
 }
 
-std::string run(const std::string& op, const std::string& arg)
+std::string run(JNIEnv* env, const std::string& op, const std::string& arg)
 {
     auto* store = eng::KeyValueStore::getInstance();
     auto* director = eng::Director::getInstance();
@@ -110,6 +112,25 @@ std::string run(const std::string& op, const std::string& arg)
         return director->getRunningScene() ? "ok" : "no scene";
     }
     if (op == "endScenes") return eng::Director::destroyInstance(), "ok";
+    // The phone's start: the start-up hook with this thread's environment, then the engine's calls.
+    if (op == "launch") {
+        ink_parlour_app_init(env);
+        eng::Application* app = eng::Application::getInstance();
+        if (!app) return "no application";
+        app->initGLContextAttrs();
+        return app->applicationDidFinishLaunching() ? "ok" : "launch failed";
+    }
+    // Frames at 1/60 s; answers with the running screen.
+    if (op == "step") {
+        for (int i = std::stoi(arg); i > 0; --i) director->step(1.0f / 60.0f);
+        eng::Scene* running = director->getRunningScene();
+        return running ? running->getScreenName() : "no scene";
+    }
+    if (op == "shutdown") {
+        eng::Director::destroyInstance();
+        ink_parlour_app_shutdown();
+        return "ok";
+    }
     return "unknown op " + op;
 }
 
@@ -118,6 +139,6 @@ std::string run(const std::string& op, const std::string& arg)
 extern "C" JNIEXPORT jstring JNICALL Java_org_inkparlour_harness_BridgeProbe_call(JNIEnv* env, jclass, jstring op,
                                                                                    jstring arg)
 {
-    std::string result = run(eng::JniHelper::toString(env, op), eng::JniHelper::toString(env, arg));
+    std::string result = run(env, eng::JniHelper::toString(env, op), eng::JniHelper::toString(env, arg));
     return env->NewStringUTF(result.c_str());
 }

@@ -67,6 +67,7 @@ public final class HostHarness {
         lifecycle();
         nullsFromTheHost();
         callsToTheHost();
+        launchInsideTheJvm();
         rewardFromAnotherThread();
 
         probe("closeStore");
@@ -282,6 +283,22 @@ public final class HostHarness {
             Thread.currentThread().interrupt();
         }
         checkEquals(List.of("VandorGLSurfaceView.multitouchon"), Calls.takeAll(), "call from another thread");
+    }
+
+    private static void launchInsideTheJvm() throws IOException {
+        section = "launch inside the JVM";
+        freshStore();
+        checkEquals("ok", probe("launch"), "start-up hook and launch");
+        checkEquals("100", probe("getInt", "GameCoin"), "first-install coins");
+        checkEquals("true", probe("getBool", "FirstInstall"), "first install recorded");
+        checkEquals("1000", probe("getInt", "SpineResetData"), "skeleton counter");
+        checkEquals("SplashScreen", probe("step", "1"), "the splash comes first");
+        checkEquals(List.of(), Calls.takeAll(), "the splash asks nothing of this host");
+        checkEquals("MainScreen", probe("step", "70"), "the splash hands over after a second");
+        checkEquals(List.of("AppActivity.mainScreenFalse"), Calls.takeAll(), "the main screen's set-up call");
+        probe("step", "70");
+        checkEquals(List.of("AppActivity.mainScreenTrue"), Calls.takeAll(), "a second later it is showing");
+        checkEquals("ok", probe("shutdown"), "the game shuts down");
     }
 
     private static void rewardFromAnotherThread() throws Exception {
