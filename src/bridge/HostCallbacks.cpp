@@ -74,7 +74,9 @@ void ScaleMyView(const std::string& number)
 {
     int value = parseLeadingInt(number);
     ::ScalePixels = static_cast<float>(value) + 1.0f;
-    if (!eng::Director::getInstance()->getRunningScene())
+    // Looked at, not created: the host thread must not bring up the engine's director.
+    auto* director = eng::Director::peekInstance();
+    if (!director || !director->getRunningScene())
         eng::Host::get()->callStaticVoidMethod(HostJava::AndroidJNI, "taskbarRemoveCallback", HostJava::VoidSignature);
     log(std::to_string(value) + " View Scale");
 }
