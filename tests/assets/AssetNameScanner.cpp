@@ -1,5 +1,6 @@
 #include "AssetNameScanner.h"
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -98,13 +99,80 @@ void expand(const std::string& pattern, const Ranges& r, std::vector<int>& value
 
 }  // namespace
 
+namespace {
+
+bool endsWithAssetExtension(const std::string& s, bool allowBare) {
+  static const char* const exts[] = {".png", ".PNG", ".mp3", ".plist", ".ttf", ".TTF"};
+  for (const char* e : exts) {
+    const size_t len = std::char_traits<char>::length(e);
+    if ((s.size() > len || (allowBare && s.size() == len)) && s.compare(s.size() - len, len, e) == 0) return true;
+  }
+  return false;
+}
+
+// Reads the string literal whose opening quote is at i; returns its text and moves i past it.
+std::string readLiteral(const std::string& src, size_t& i) {
+  std::string lit;
+  const size_t n = src.size();
+  for (++i; i < n && src[i] != '"' && src[i] != '\n'; ++i) {
+    if (src[i] == '\\' && i + 1 < n) ++i;
+    lit += src[i];
+  }
+  ++i;
+  return lit;
+}
+
+size_t skipSpace(const std::string& src, size_t i) {
+  while (i < src.size() && std::isspace(static_cast<unsigned char>(src[i]))) ++i;
+  return i;
+}
+
+// One operand of a `+` chain that is not a literal (say `std::to_string(level)`): up to the next
+// `+`, comma, semicolon, closing bracket or conditional at its own nesting level.
+size_t endOfOperand(const std::string& src, size_t i) {
+  int depth = 0;
+  const size_t n = src.size();
+  while (i < n) {
+    const char c = src[i];
+    if (c == '"') {
+      readLiteral(src, i);
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    else if (c == ')' || c == ']' || c == '}') {
+      if (depth == 0) break;
+      --depth;
+    } else if (depth == 0) {
+      if (c == '+' || c == ',' || c == ';' || c == '?') break;
+      if (c == ':') {
+        if (i + 1 < n && src[i + 1] == ':') {
+          i += 2;
+          continue;
+        }
+        break;
+      }
+    }
+    ++i;
+  }
+  return i;
+}
+
+// True when a `+` at i joins two operands (not `++` or `+=`).
+bool joinsAt(const std::string& src, size_t i) {
+  return i < src.size() && src[i] == '+' && (i + 1 >= src.size() || (src[i + 1] != '+' && src[i + 1] != '='));
+}
+
+}  // namespace
+
 std::vector<std::string> assetLiterals(const std::string& src) {
   // Comments and character literals are skipped, so that a name mentioned in prose is not taken for
-  // one the game loads and a quote character does not open a string.
-  static const char* const exts[] = {".png", ".PNG", ".mp3", ".plist", ".ttf", ".TTF"};
+  // one the game loads and a quote character does not open a string. A name joined from pieces,
+  // "SubLevelScreen" + std::to_string(level) + ".png", reads as "SubLevelScreen%d.png"; a name whose
+  // start is not a literal reads as "%s..." so that it cannot pass unchecked.
   std::vector<std::string> out;
   const size_t n = src.size();
   size_t i = 0;
+  size_t lastCode = std::string::npos;  // the last character that was neither space nor comment
   while (i < n) {
     if (src.compare(i, 2, "//") == 0) {
       i = src.find('\n', i);
@@ -117,21 +185,31 @@ std::vector<std::string> assetLiterals(const std::string& src) {
       for (++i; i < n && src[i] != '\'' && src[i] != '\n'; ++i)
         if (src[i] == '\\') ++i;
       ++i;
+      lastCode = i - 1;
     } else if (src[i] == '"') {
-      std::string lit;
-      for (++i; i < n && src[i] != '"' && src[i] != '\n'; ++i) {
-        if (src[i] == '\\' && i + 1 < n) ++i;
-        lit += src[i];
-      }
-      ++i;
-      for (const char* e : exts) {
-        const size_t len = std::char_traits<char>::length(e);
-        if (lit.size() > len && lit.compare(lit.size() - len, len, e) == 0) {
-          out.push_back(lit);
-          break;
+      const bool afterJoin = lastCode != std::string::npos && src[lastCode] == '+' &&
+                             (lastCode == 0 || (src[lastCode - 1] != '+'));
+      std::string name = readLiteral(src, i);
+      for (size_t k = skipSpace(src, i); joinsAt(src, k); k = skipSpace(src, i)) {
+        k = skipSpace(src, k + 1);
+        if (k < n && src[k] == '"') {
+          size_t at = k;
+          name += readLiteral(src, at);
+          i = at;
+        } else {
+          const size_t end = endOfOperand(src, k);
+          if (end == k) break;
+          name += "%d";
+          i = end;
         }
       }
+      lastCode = i - 1;
+      if (endsWithAssetExtension(name, true)) {
+        const bool bare = !endsWithAssetExtension(name, false);
+        out.push_back(afterJoin || bare ? "%s" + name : name);
+      }
     } else {
+      if (!std::isspace(static_cast<unsigned char>(src[i]))) lastCode = i;
       ++i;
     }
   }

@@ -42,6 +42,25 @@ TEST(AssetNameScanner, FindsAssetLiteralsButNotCommentsOrOtherStrings) {
                                       "\"quoted\" GROBOLD.ttf", "SkyParticle.plist", "ARLRDBD.TTF"}));
 }
 
+TEST(AssetNameScanner, ReadsNamesJoinedFromPiecesAsPatterns) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {R"(f = unlocked ? "SubLevelScreen" + std::to_string(level) + ".png" : "SubLS_Lock.png";)",
+       {"SubLevelScreen%d.png", "SubLS_Lock.png"}},
+      {R"(createSprite(b, "CategoryName" + std::to_string(s) + "_" + std::to_string(j) + ".png", at);)",
+       {"CategoryName%d_%d.png"}},
+      {R"(star = createSprite(b, "RateUs_Star" + std::to_string(stars[i].n) + ".png", kStars[n - 1]);)",
+       {"RateUs_Star%d.png"}},
+      // the start of the name is not in sight: it cannot be checked, so it must not pass as checked
+      {R"(auto g = stem + ".mp3"; file += ".png"; h = a + "_1.png";)", {"%s.mp3", "%s.png", "%s_1.png"}},
+      {R"(log("count " + std::to_string(n)); ++i; s = "x" + k;)", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(assetLiterals(c.source), c.names) << c.source;
+}
+
 TEST(AssetNameScanner, ExpandsPatternsOverTheirWholeRange) {
   struct Case {
     const char* pattern;
