@@ -33,9 +33,13 @@ TEST(Pictures, ShadeSwatchesShowTheColoursTheFillUses) {
   }
 }
 
-TEST(Pictures, FullScreenPicturesCoverTheDesignArea) {
-  for (const char* f : {"Splash.png", "MS_Bg.png", "TattooShop_bg.png", "PlayArea_Bg.png", "TalkingPopup_Bg.png",
-                        "Complete_PopupBg.png", "BodyPart4Girl01_0.png", "BodyPart4Girl06_16.png"}) {
+// The picture row that shows layer point y (origin bottom-left) when the picture is centred on the
+// window, as every backdrop is.
+int rowOfLayerY(const RgbaImage& img, double y) { return static_cast<int>(img.height / 2.0 + 512 - y); }
+
+TEST(Pictures, WindowPicturesCoverTheDesignArea) {
+  // the splash, and the menus' backdrops, which the menus stretch back over their squeeze
+  for (const char* f : {"Splash.png", "MS_Bg.png", "TalkingPopup_Bg.png"}) {
     RgbaImage img;
     ASSERT_TRUE(readPng(assetPath(f), img)) << f;
     EXPECT_EQ(img.width, 768) << f;
@@ -45,14 +49,35 @@ TEST(Pictures, FullScreenPicturesCoverTheDesignArea) {
   }
 }
 
+TEST(Pictures, BackdropsOfSquashedScreensStillCoverTheWindow) {
+  // The shop floor and the drawing screen scale their layer to 0.8 of its height about the window
+  // centre and place these pictures at the layer's centre, unstretched, so that their furniture and skin
+  // stay registered with the sprites on them. A backdrop therefore reaches 512 / 0.8 above and below
+  // the centre; what shows at the window's edges must be opaque.
+  for (const char* f : {"TattooShop_bg.png", "PlayArea_Bg.png", "Complete_PopupBg.png", "BodyPart4Girl01_0.png", "BodyPart4Girl03_4.png",
+                        "BodyPart4Girl06_16.png"}) {
+    RgbaImage img;
+    ASSERT_TRUE(readPng(assetPath(f), img)) << f;
+    EXPECT_EQ(img.width, 768) << f;
+    ASSERT_GE(img.height, 1280) << f;
+    for (double windowY : {0.5, 512.0, 1023.5}) {
+      const int row = rowOfLayerY(img, 512 + (windowY - 512) / 0.8);
+      for (int x : {0, 384, 767}) EXPECT_GT(img.at(x, row)[3], 0) << f << " at window " << x << "," << windowY;
+    }
+  }
+}
+
 TEST(Pictures, ShopForegroundLeavesTheFloorVisible) {
-  RgbaImage img;
-  ASSERT_TRUE(readPng(assetPath("TattooShop_bg_part.png"), img));
-  ASSERT_EQ(img.width, 768);
-  ASSERT_EQ(img.height, 1024);
-  // the chairs (y 205 and 397 from the bottom) and the door walk (y 857) stay uncovered
-  for (auto [x, y] : {std::pair{79, 1024 - 205}, {338, 1024 - 397}, {600, 1024 - 857}, {208, 1024 - 233}})
-    EXPECT_EQ(img.at(x, y)[3], 0) << x << "," << y;
+  RgbaImage bg, fg;
+  ASSERT_TRUE(readPng(assetPath("TattooShop_bg.png"), bg));
+  ASSERT_TRUE(readPng(assetPath("TattooShop_bg_part.png"), fg));
+  ASSERT_EQ(fg.width, bg.width);
+  ASSERT_EQ(fg.height, bg.height);
+  // the chairs (y 205 and 397 from the bottom) and the door walk (y 857) stay uncovered, the counter
+  // in front of the artist (right, about y 540) is drawn over them
+  for (auto [x, y] : {std::pair{79, 205}, {338, 397}, {600, 857}, {208, 233}})
+    EXPECT_EQ(fg.at(x, rowOfLayerY(fg, y))[3], 0) << x << "," << y;
+  EXPECT_EQ(fg.at(640, rowOfLayerY(fg, 540))[3], 255);
 }
 
 TEST(Pictures, RoundFadeCoversTheWindowAtScaleOneAndOpensItAtSeventeen) {

@@ -69,8 +69,9 @@ void crease(cairo_t* cr, double x0, double y0, double x1, double y1, double bend
   cairo_stroke(cr);
 }
 
+// `h` is the bottom of the picture in layout coordinates; the light falls on the window centre.
 void backdrop(cairo_t* cr, double w, double h) {
-  cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 80, w / 2, h / 2, h * 0.75);
+  cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, 512, 80, w / 2, 512, 850);
   cairo_pattern_add_color_stop_rgb(g, 0, 0.99, 0.92, 0.82);
   cairo_pattern_add_color_stop_rgb(g, 1, 0.86, 0.66, 0.52);
   cairo_set_source(cr, g);
@@ -89,7 +90,8 @@ void drawPart(cairo_t* cr, int c, int part) {
   const Spot a = spotAt(tx, ty, sMax / 1.4), b = spotAt(tx, ty, sMax);
   const double cx = (a.x + b.x) / 2, cy = (a.y + b.y) / 2;
   const double R = std::max(a.r + std::hypot(a.x - cx, a.y - cy), b.r + std::hypot(b.x - cx, b.y - cy)) + 30;
-  const double W = 768, H = 1024;
+  // layout coordinates (y down from layer y 1024); the picture reaches kTallPad rows past both edges
+  const double W = 768, H = 1024 + kTallPad;
   backdrop(cr, W, H);
   auto sleeve = [&](double x0, double y0, double x1, double y1, double r) {
     capsule(cr, x0, y0, x1, y1, r);
@@ -103,7 +105,7 @@ void drawPart(cairo_t* cr, int c, int part) {
     case 16: {  // THIGH
       const double r = std::max(R, 150.0);
       if (part == 16 || part == 11) sleeve(cx, -200, cx, cy - r * 0.9, r + 30);  // shorts
-      capsule(cr, cx, part == 16 ? cy - r * 0.95 : -100, cx, H + 100, r);
+      capsule(cr, cx, part == 16 ? cy - r * 0.95 : -100 - kTallPad, cx, H + 100, r);
       skinShape(cr, S.skin);
       if (part == 1) {
         ellipsePath(cr, cx + r * 0.4, std::min(H - 90, cy + r * 1.1), r * 1.1, r * 0.45);
@@ -190,7 +192,7 @@ void drawPart(cairo_t* cr, int c, int part) {
       if (!male && part != 14) {  // straps
         for (int s = -1; s <= 1; s += 2) {
           cairo_move_to(cr, cx + s * 150, cy - R * 1.5);
-          cairo_line_to(cr, cx + s * 190, -20);
+          cairo_line_to(cr, cx + s * 190, -20 - kTallPad);
         }
         setColor(cr, S.cloth);
         cairo_set_line_width(cr, 26);
@@ -282,7 +284,8 @@ void addBodyPartJobs() {
     for (int p = 1; p <= 17; ++p) {
       const std::string name = fmt("BodyPart4Girl0%d_%d.png", c, p - 1);
       addJob(name, [name, c, p] {
-        Canvas cv(768, 1024);
+        Canvas cv(768, kTallHeight);
+        cairo_translate(cv.cr, 0, kTallPad);
         drawPart(cv.cr, c, p);
         cv.save(name);
       });

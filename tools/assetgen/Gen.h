@@ -35,6 +35,16 @@ void savePng(cairo_surface_t* surface, const std::string& name);
 // Writes raw straight-alpha RGBA rows (top row first).
 void savePngRgba(const std::string& path, const uint8_t* rgba, int width, int height);
 
+// ---- screen geometry ----------------------------------------------------------------------------
+// The shop floor, the design book and the drawing screen squash their layer to 0.8 of its height about
+// the window centre (it evens out the stretch of a tall phone) and place their backdrops, unstretched,
+// at the layer's centre, so that the furniture and skin drawn on them stay where the sprites are.
+// Those backdrops are therefore 1280 rows tall (1024 / 0.8): row r shows layer y 1152 - r, and the
+// 768 x 1024 layout sits in the middle with kTallPad rows above and below. (The menu screens squash
+// too, but stretch their window pictures back, which therefore stay 768 x 1024 window pictures.)
+constexpr int kTallHeight = 1280;
+constexpr double kTallPad = (kTallHeight - 1024) / 2.0;
+
 // ---- colours ----------------------------------------------------------------------------------
 struct Rgb {
   double r, g, b;

@@ -17,11 +17,20 @@ void picture(const std::string& name, int w, int h, Draw draw) {
   });
 }
 
+// A backdrop of a squashed screen, drawn in layout coordinates (y down from layer y 1024); `draw` gets
+// the layout's size and has to cover kTallPad more rows above and below it.
+void tallPicture(const std::string& name, Draw draw) {
+  picture(name, 768, kTallHeight, [draw](cairo_t* cr, double w, double) {
+    cairo_translate(cr, 0, kTallPad);
+    draw(cr, w, 1024);
+  });
+}
+
 void wallpaper(cairo_t* cr, double w, double h, Rgb base, Rgb motif) {
   setColor(cr, base);
   cairo_paint(cr);
   setColor(cr, motif);
-  for (int row = 0; row * 64 < h + 64; ++row)
+  for (int row = -3; row * 64 < h + kTallPad + 64; ++row)
     for (int col = 0; col * 64 < w + 64; ++col) {
       const double x = col * 64 + (row % 2) * 32, y = row * 64;
       if ((row + col) % 3 == 0) heartPath(cr, x, y, 20);
@@ -94,7 +103,7 @@ void shopRoom(cairo_t* cr, double w, double h) {
   wallpaper(cr, w, 330, hex(0xf6d7b0), hex(0xefc79a));
   cairo_rectangle(cr, 0, 300, w, 30);
   outlined(cr, pal::wood, 5);
-  floorBoards(cr, 330, w, h, hex(0xe0a96d));
+  floorBoards(cr, 330, w, h + kTallPad, hex(0xe0a96d));
   // door (the customers' door point is at x 679, y 857 from the bottom)
   roundRect(cr, 615, 40, 130, 270, 12);
   outlined(cr, pal::deepTeal, 6);
@@ -137,6 +146,7 @@ void addBackgrounds() {
     text(cr, Font::Ui, "a tattoo studio game", w / 2, h * 0.7, 34, pal::white, pal::ink, 3);
   });
   picture("MS_Bg.png", 768, 1024, [](cairo_t* cr, double w, double h) {
+    // The main screen stretches this picture back over its squeeze, so its rows are window rows.
     wallpaper(cr, w, h, hex(0xf6d7b0), hex(0xefc79a));
     floorBoards(cr, 700, w, h, hex(0xe0a96d));
     cairo_rectangle(cr, 0, 680, w, 30);
@@ -150,11 +160,14 @@ void addBackgrounds() {
     cairo_stroke(cr);
     frameOnWall(cr, 40, 340, 120, 150, 0x2693, pal::cream);
     frameOnWall(cr, 610, 340, 120, 120, 0x1F339, pal::cream);
+    // a mat under the privacy link (window row 794) so that its white text reads on the floor
+    roundRect(cr, 8, 766, 284, 56, 28);
+    outlined(cr, pal::plum, 5);
     // bottom right, clear of the privacy link (lower left) and the artist
     plant(cr, 700, 990, 140);
   });
-  picture("TattooShop_bg.png", 768, 1024, [](cairo_t* cr, double w, double h) { shopRoom(cr, w, h); });
-  picture("TattooShop_bg_part.png", 768, 1024, [](cairo_t* cr, double w, double h) {
+  tallPicture("TattooShop_bg.png", [](cairo_t* cr, double w, double h) { shopRoom(cr, w, h); });
+  tallPicture("TattooShop_bg_part.png", [](cairo_t* cr, double w, double h) {
     // the artist's counter, drawn over the customers and the artist's legs
     (void)h;
     roundRect(cr, 500, 440, w - 490, 130, 14);
@@ -166,7 +179,7 @@ void addBackgrounds() {
       outlined(cr, darker(pal::wood, 0.9), 4);
     }
   });
-  picture("PlayArea_Bg.png", 768, 1024, [](cairo_t* cr, double w, double h) {
+  picture("PlayArea_Bg.png", 768, kTallHeight, [](cairo_t* cr, double w, double h) {
     wallpaper(cr, w, h, hex(0xfbe3c8), hex(0xf4d3ae));
     cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 100, w / 2, h / 2, h * 0.7);
     cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.3);

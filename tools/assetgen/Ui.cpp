@@ -399,7 +399,9 @@ void addIndicators() {
     setColor(cr, pal::ink, 0.55);
     cairo_fill(cr);
   });
-  picture("Complete_PopupBg.png", 768, 1024, [](cairo_t* cr, double, double) {
+  // Tall enough for the squeezed shop floor and drawing screen; where the menus stretch it back over
+  // their squeeze it only reaches further past the window.
+  picture("Complete_PopupBg.png", 768, kTallHeight, [](cairo_t* cr, double, double) {
     setColor(cr, hex(0x1a1020), 0.62);
     cairo_paint(cr);
   });
