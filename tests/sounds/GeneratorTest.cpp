@@ -12,6 +12,8 @@
 #include <cstring>
 #include <map>
 #include <filesystem>
+#include <fstream>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -92,6 +94,71 @@ TEST(ParseWav, TakesTheBytesThatArrivedAndRejectsOtherFormats)
         {"cut inside the header", std::vector<uint8_t>(streamed.begin(), streamed.begin() + 30)},
     };
     for (const Bad& b : bad) EXPECT_FALSE(soundgen::parseWav(b.bytes)) << b.why;
+}
+
+// espeak-ng exits with success even when its data is half installed (a dictionary or a variant file
+// missing), speaking something other than what was asked; such a line must fail, not come out different.
+class FakeEspeak : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("fake-espeak-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        write("espeak-ng",
+              "#!/bin/sh\n"
+              "d=$(dirname \"$0\")\n"
+              "if [ \"$1\" = \"--voices=variant\" ]; then cat \"$d/variants.txt\"; exit 0; fi\n"
+              "cat \"$d/speech.wav\"\n"
+              "if [ -f \"$d/complaint.txt\" ]; then cat \"$d/complaint.txt\" >&2; fi\n"
+              "exit 0\n");
+        fs::permissions(dir_ / "espeak-ng", fs::perms::owner_all);
+        std::vector<uint8_t> wav = wavHeader(1, 1, 16, 0x7ffff000);
+        wav.resize(wav.size() + 2 * 400, 0x10);
+        std::ofstream(dir_ / "speech.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), wav.size());
+        write("variants.txt",
+              "Pty Language       Age/Gender VoiceName          File                 Other Languages\n"
+              " 5  variant         --/F      female3            !v/f3                \n");
+        oldPath_ = getenv("PATH") ? getenv("PATH") : "";
+        setenv("PATH", (dir_.string() + ":" + oldPath_).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", oldPath_.c_str(), 1);
+        fs::remove_all(dir_);
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+    fs::path dir_;
+    std::string oldPath_;
+};
+
+TEST_F(FakeEspeak, SpeaksOnlyWhenEspeakIsSoundAndHasTheVariant)
+{
+    const soundgen::VoiceLine line{"Excellent work!", "en-us+f3", 62, 150};
+    const auto clean = soundgen::speak(line);
+    ASSERT_TRUE(clean);
+    EXPECT_EQ(clean->size(), 800u);  // 400 samples at 22050 Hz, doubled
+
+    write("complaint.txt", "Can't read dictionary file: 'en_dict'\n");
+    EXPECT_FALSE(soundgen::speak(line));
+    fs::remove(dir_ / "complaint.txt");
+
+    write("variants.txt", "Pty Language       Age/Gender VoiceName          File                 Other Languages\n"
+                          " 5  variant         --/F      female3            !v/f30               \n");
+    EXPECT_FALSE(soundgen::speak(line));
+    EXPECT_TRUE(soundgen::speak({"Plain", "en-us", 50, 150}));  // no variant asked for
+}
+
+TEST(MissingVariant, FindsTheVariantInEspeaksListing)
+{
+    const std::string listing = " 5  variant  --/F  female3  !v/f3 \n 5  variant  --/M  male3  !v/m3\n";
+    struct Case {
+        const char* voice;
+        bool missing;
+    };
+    const Case cases[] = {{"en-us+f3", false}, {"en-us+m3", false}, {"en-us+f4", true},
+                          {"en-us+f", true},   {"en-us", false}};
+    for (const Case& c : cases) EXPECT_EQ(soundgen::missingVariant(c.voice, listing).has_value(), c.missing) << c.voice;
 }
 
 TEST(Upsample, KeepsASineAtTwiceTheRateWithoutLoss)

@@ -18,8 +18,16 @@ struct VoiceLine {
     int speed = 160;  // words per minute
 };
 
-// Null when espeak-ng cannot be started or its output is not a WAV stream.
+// Null when espeak-ng cannot be started, fails, complains on its error output, lacks the voice's variant or
+// writes something that is not a WAV stream. espeak-ng still exits with success when a dictionary or a
+// variant file is missing (half-installed data): it then speaks in another voice or spells the words, so
+// those cases are caught here and the line fails instead of quietly coming out different. The reason for
+// a failure is written to standard error.
 std::optional<Samples> speak(const VoiceLine& line);
+
+// Why `voice` ("en-us+f3") cannot be spoken as asked, given the listing of `espeak-ng --voices=variant`:
+// its variant is not installed. Nothing when it can.
+std::optional<std::string> missingVariant(const std::string& voice, const std::string& variantListing);
 
 // Parses a 16-bit PCM mono WAV (as espeak-ng writes it to a pipe, with a placeholder length) into samples and
 // its sample rate. Null for anything else.
