@@ -276,9 +276,8 @@ void addContactSheetJobs() {
   }
   // every other picture, by name
   std::vector<std::string> ui;
-  for (const auto& e : std::filesystem::directory_iterator(outDir())) {
-    const std::string n = e.path().filename().string();
-    if (e.path().extension() != ".png") continue;
+  for (const std::string& n : writtenPictures()) {
+    if (n.find('/') != std::string::npos) continue;
     static const char* skip[] = {"LineSticker", "Character", "CharIdle", "BodyPart", "ShadeThumb", "CategoryName",
                                  "SubLevelScreen"};
     if (std::any_of(std::begin(skip), std::end(skip), [&](const char* s) { return n.find(s) != std::string::npos; }))

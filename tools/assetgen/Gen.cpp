@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,7 +29,50 @@ static std::string gOutDir = ".";
 const std::string& outDir() { return gOutDir; }
 void setOutDir(const std::string& dir) { gOutDir = dir; }
 
+namespace {
+
+std::mutex gWrittenLock;
+std::vector<std::string> gWritten;
+
+// The colours of a picture in order of first appearance and each pixel's index among them, when there
+// are at most 256; false otherwise. Line art and flat pieces have few colours and long runs of one.
+bool paletteOf(const uint8_t* rgba, size_t pixels, std::vector<uint32_t>& colours, std::vector<uint8_t>& index) {
+  constexpr size_t kSlots = 1024;  // open addressing, at most a quarter full
+  uint32_t keys[kSlots];
+  int16_t values[kSlots];
+  std::fill(values, values + kSlots, int16_t{-1});
+  colours.clear();
+  index.resize(pixels);
+  uint32_t last = 0;
+  int lastIndex = -1;
+  for (size_t i = 0; i < pixels; ++i) {
+    uint32_t c;
+    std::memcpy(&c, rgba + i * 4, 4);
+    if (c != last || lastIndex < 0) {
+      size_t slot = (c * 2654435761u) >> 22;  // the top 10 bits
+      while (values[slot] >= 0 && keys[slot] != c) slot = (slot + 1) & (kSlots - 1);
+      if (values[slot] < 0) {
+        if (colours.size() == 256) return false;
+        keys[slot] = c;
+        values[slot] = static_cast<int16_t>(colours.size());
+        colours.push_back(c);
+      }
+      last = c;
+      lastIndex = values[slot];
+    }
+    index[i] = static_cast<uint8_t>(lastIndex);
+  }
+  return true;
+}
+
+}  // namespace
+
 void savePngRgba(const std::string& path, const uint8_t* rgba, int width, int height) {
+  // A picture of few colours is written with a palette: it reads back as the same RGBA pixels, but there
+  // is a quarter of the bytes to compress (the generator's main cost) and the file is smaller.
+  std::vector<uint32_t> colours;
+  std::vector<uint8_t> index;
+  const bool paletted = paletteOf(rgba, static_cast<size_t>(width) * height, colours, index);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
@@ -45,13 +89,43 @@ void savePngRgba(const std::string& path, const uint8_t* rgba, int width, int he
   // filters on the design set.
   png_set_compression_level(png, 6);
   png_set_filter(png, 0, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, rgba + static_cast<size_t>(y) * width * 4);
+  if (paletted) {
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> plte(colours.size());
+    std::vector<png_byte> alpha(colours.size());
+    int lastTranslucent = -1;
+    for (size_t i = 0; i < colours.size(); ++i) {
+      uint8_t c[4];
+      std::memcpy(c, &colours[i], 4);
+      plte[i] = {c[0], c[1], c[2]};
+      alpha[i] = c[3];
+      if (c[3] != 255) lastTranslucent = static_cast<int>(i);
+    }
+    png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
+    if (lastTranslucent >= 0) png_set_tRNS(png, info, alpha.data(), lastTranslucent + 1, nullptr);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, index.data() + static_cast<size_t>(y) * width);
+  } else {
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, rgba + static_cast<size_t>(y) * width * 4);
+  }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   std::fclose(f);
+  namespace fs = std::filesystem;
+  const std::string rel = fs::weakly_canonical(path).lexically_relative(fs::weakly_canonical(gOutDir)).generic_string();
+  std::lock_guard<std::mutex> lock(gWrittenLock);
+  gWritten.push_back(rel);
+}
+
+std::vector<std::string> writtenPictures() {
+  std::lock_guard<std::mutex> lock(gWrittenLock);
+  std::vector<std::string> names = gWritten;
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void savePng(cairo_surface_t* surface, const std::string& name) {

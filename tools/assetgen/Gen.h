@@ -34,6 +34,9 @@ void setOutDir(const std::string& dir);
 void savePng(cairo_surface_t* surface, const std::string& name);
 // Writes raw straight-alpha RGBA rows (top row first).
 void savePngRgba(const std::string& path, const uint8_t* rgba, int width, int height);
+// The pictures written so far, relative to the asset folder, sorted (the folder also holds other
+// generators' files).
+std::vector<std::string> writtenPictures();
 
 // ---- screen geometry ----------------------------------------------------------------------------
 // The shop floor, the design book and the drawing screen squash their layer to 0.8 of its height about
