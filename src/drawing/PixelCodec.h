@@ -58,6 +58,16 @@ constexpr uint16_t toRGB5A1(eng::Color4B c) {
     return static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 3) << 6) | ((c.b >> 3) << 1) | (c.a != 0 ? 1 : 0));
 }
 
+// Writes count copies of the colour's four bytes from dst on: a run of RGBA pixels. Sixteen pixels go at
+// a time, as one block copy the compiler turns into a few wide stores.
+inline void fillPixels(void* dst, eng::Color4B c, size_t count) {
+    uint8_t block[64];
+    for (size_t i = 0; i < sizeof block; i += 4) std::memcpy(block + i, &c, 4);
+    auto* d = static_cast<uint8_t*>(dst);
+    for (; count >= 16; count -= 16, d += 64) std::memcpy(d, block, 64);
+    for (; count > 0; --count, d += 4) std::memcpy(d, block, 4);
+}
+
 // Reads the pixel at p; transparent black for a format we do not handle.
 inline eng::Color4B read(eng::PixelFormat format, const uint8_t* p) {
     switch (format) {

@@ -45,13 +45,6 @@ void placeStretched(eng::Sprite* sprite) {
 
 } // namespace
 
-const uint32_t VuSpriteFloodFill::kRGBMask = [] {
-    const eng::Color4B rgb{255, 255, 255, 0};
-    uint32_t bits;
-    std::memcpy(&bits, &rgb, sizeof bits);
-    return bits;
-}();
-
 // ---- range stack ---------------------------------------------------------------------------------
 
 bool allocStack(_vuRangeStack& stack, size_t bytes) {
@@ -261,14 +254,27 @@ bool VuSpriteFloodFill::Change_Picture(const std::string& pictureName, const std
 }
 
 void VuSpriteFloodFill::thresholdInto(const VuTexture2DMutable& rendered) {
-    for (int x = 0; x < _pictureWidth; ++x) {
-        for (int y = 0; y < _pictureHeight; ++y) {
-            const eng::Vec2 pt{static_cast<float>(x), static_cast<float>(y)};
-            const eng::Color4B c = rendered.pixelAt(pt);
+    // Row after row, the order all three grids are kept in; each pixel is decided on its own, so the order
+    // changes nothing else.
+    // The rendered pixels are read straight from the memory copy when it is the plain RGBA picture
+    // Change_Picture wraps; any other texture is read through pixelAt.
+    const auto* pixels = static_cast<const uint8_t*>(rendered.getTexData());
+    const bool direct = pixels && rendered.getMutableFormat() == eng::PixelFormat::RGBA8888 &&
+                        rendered.getPixelsWide() == _pictureWidth && rendered.getPixelsHigh() >= _pictureHeight &&
+                        rendered.getContentSize().width >= static_cast<float>(_pictureWidth) &&
+                        rendered.getContentSize().height >= static_cast<float>(_pictureHeight);
+    for (int y = 0; y < _pictureHeight; ++y) {
+        const VuTexture2DMutable::RowWriter texture = _colourTexture->rowWriter(y);
+        eng::Color4B* layer = _colourLayer[y];
+        const uint8_t* source = direct ? pixels + static_cast<size_t>(y) * _pictureWidth * 4 : nullptr;
+        const float py = static_cast<float>(y);
+        for (int x = 0; x < _pictureWidth; ++x) {
+            const eng::Color4B c = source ? eng::Color4B{source[4 * x], source[4 * x + 1], source[4 * x + 2], source[4 * x + 3]}
+                                          : rendered.pixelAt(eng::Vec2{static_cast<float>(x), py});
             const bool outline = c.r < kOutlineThreshold && c.g < kOutlineThreshold && c.b < kOutlineThreshold;
             const eng::Color4B state = outline ? kOutline : kFree;
-            _colourLayer[y][x] = state;
-            _colourTexture->setPixelAt(pt, state);
+            layer[x] = state;
+            texture.set(x, state);
         }
     }
 }
@@ -315,16 +321,32 @@ void VuSpriteFloodFill::fillFromPoint(const eng::Vec2& worldPoint, eng::Color4B 
     const int top = fillHeight() - 1;
     // Held locally for the same reason as in linearFillFromX: the fill's byte writes could alias them.
     const uint32_t target = _targetBits;
+    const uint64_t target2 = (static_cast<uint64_t>(target) << 32) | target;
     _vuRange run;
     while (popRange(_rangeStack, run)) {
         const int y = run.row;
         const bool hasBelow = y >= 1;
         const bool hasAbove = y < top;
-        const StateRow below = hasBelow ? stateRow(y - 1) : StateRow{nullptr, nullptr};
-        const StateRow above = hasAbove ? stateRow(y + 1) : StateRow{nullptr, nullptr};
-        for (int x = run.first; x <= run.last; ++x) {
-            if (hasBelow && fillableInRow(below, x, target)) linearFillFromX(x, y - 1, colour);
-            if (hasAbove && fillableInRow(above, x, target)) linearFillFromX(x, y + 1, colour);
+        if (hasBelow && hasAbove) {
+            // Almost every run has rows on both sides: this loop is the one the fill spends its time in.
+            const StateRow below = stateRow(y - 1);
+            const StateRow above = stateRow(y + 1);
+            for (int x = run.first; x <= run.last; ++x) {
+                // Columns where neither neighbour has the target colour start nothing: they are passed
+                // over four at a time. Nothing else changes in between, so the same runs start in the
+                // same order as when every column is tested on its own.
+                if (kWordScan) {
+                    while (x + 3 <= run.last && noTargetIn4(below, above, x, target2)) x += 4;
+                    if (x > run.last) break;
+                }
+                if (fillableInRow(below, x, target)) linearFillFromX(x, y - 1, colour);
+                if (fillableInRow(above, x, target)) linearFillFromX(x, y + 1, colour);
+            }
+        } else if (hasBelow || hasAbove) {
+            const int other = hasBelow ? y - 1 : y + 1;
+            const StateRow side = stateRow(other);
+            for (int x = run.first; x <= run.last; ++x)
+                if (fillableInRow(side, x, target)) linearFillFromX(x, other, colour);
         }
     }
     _colourTexture->apply();
@@ -365,6 +387,10 @@ void VuSpriteFloodFill::linearFillFromX(int x, int y, eng::Color4B colour) {
     int first = x;
     while (first >= 1 && fillableInRow(row, first - 1, target)) --first;
     int last = x;
+    if (kWordScan) {
+        const uint64_t target2 = (static_cast<uint64_t>(target) << 32) | target;
+        while (last + 4 < right && allFillable4(row, last + 1, target2)) last += 4;
+    }
     while (last + 1 < right && fillableInRow(row, last + 1, target)) ++last;
     paintRun(texture, row, first, last, painted);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -115,7 +116,8 @@ private:
         std::memcpy(&bits, &c, sizeof bits);
         return bits & kRGBMask;
     }
-    static const uint32_t kRGBMask;
+    // The bytes r, g and b of a colour read as one word in the machine's byte order.
+    static constexpr uint32_t kRGBMask = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
     // A painted pixel never matches the target (a fill never paints the target's own colour), so the
     // colour is compared first and the visited flag read only for pixels about to be painted.
     bool fillable(int x, int y) const { return checkPixel(_colourLayer[y][x]) && !_visited[y][x]; }
@@ -130,12 +132,41 @@ private:
     [[gnu::always_inline]] static bool fillableInRow(const StateRow& row, int x, uint32_t target) {
         return rgbBits(row.colours[x]) == target && !row.visited[x];
     }
+    // Four columns at a time, for the loops that walk long rows. Each colour is masked to r, g and b and
+    // compared with the target as two words of two columns each; a lane is zero where the colour matches.
+    // Only on machines that keep the low byte of a word first, where a masked lane stays below 2^24.
+    static constexpr bool kWordScan = std::endian::native == std::endian::little;
+    static constexpr uint64_t kRGBMask2 = (static_cast<uint64_t>(kRGBMask) << 32) | kRGBMask;
+    static uint64_t twoColumns(const eng::Color4B* p) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    // True when some lane of the word is zero: subtracting one from a lane below 2^24 sets its top bit
+    // only when the lane was zero (a borrow into the upper lane only happens when the lower one is zero).
+    static uint64_t zeroLane(uint64_t d) { return (d - 0x0000000100000001ull) & 0x8000000080000000ull; }
+    // True when none of the four columns from x, in either row, has the target colour: none is fillable.
+    static bool noTargetIn4(const StateRow& a, const StateRow& b, int x, uint64_t target2) {
+        const uint64_t lanes = zeroLane((twoColumns(a.colours + x) ^ target2) & kRGBMask2) |
+                               zeroLane((twoColumns(a.colours + x + 2) ^ target2) & kRGBMask2) |
+                               zeroLane((twoColumns(b.colours + x) ^ target2) & kRGBMask2) |
+                               zeroLane((twoColumns(b.colours + x + 2) ^ target2) & kRGBMask2);
+        return lanes == 0;
+    }
+    // True when all four columns from x are fillable.
+    static bool allFillable4(const StateRow& row, int x, uint64_t target2) {
+        uint32_t visited;
+        std::memcpy(&visited, row.visited + x, sizeof visited);
+        const uint64_t diff = ((twoColumns(row.colours + x) ^ target2) | (twoColumns(row.colours + x + 2) ^ target2)) &
+                              kRGBMask2;
+        return (diff | visited) == 0;
+    }
     // Painting the columns first to last of a row: the colour texture, the colour layer and the visited
     // flags, always together.
     static void paintRun(const VuTexture2DMutable::RowWriter& texture, const StateRow& row, int first, int last,
                          eng::Color4B painted) {
         texture.setRun(first, last, painted);
-        std::fill(row.colours + first, row.colours + last + 1, painted);
+        pixelcodec::fillPixels(row.colours + first, painted, static_cast<size_t>(last - first + 1));
         std::memset(row.visited + first, 1, static_cast<size_t>(last - first + 1));
     }
     // Right and top limits of a fill: the layer's size, but never past the picture's arrays.

@@ -57,8 +57,9 @@ bool VuTexture2DMutable::initWithData(void* data, eng::PixelFormat format, unsig
 }
 
 void VuTexture2DMutable::fill(eng::Color4B c) {
-    for (float y = 0.0f; y < _contentHeight; y += 1.0f)
-        for (float x = 0.0f; x < _contentWidth; x += 1.0f) setPixelAt(eng::Vec2{x, y}, c);
+    // Row by row from y = 0, each row from x = 0: the pixels and flag setPixelAt would leave for every
+    // point of the content size, written a row at a time.
+    for (int y = 0; y < _limitRows; ++y) rowWriter(y).setRun(0, _limitColumns - 1, c);
 }
 
 void VuTexture2DMutable::apply() {

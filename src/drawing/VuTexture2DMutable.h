@@ -66,10 +66,7 @@ public:
             if (!_row || from > to) return false;
             bool written = true;
             if (_format == eng::PixelFormat::RGBA8888) {
-                uint32_t word;
-                std::memcpy(&word, &c, sizeof word);
-                uint8_t* p = _row + static_cast<size_t>(from) * 4;
-                for (int x = from; x <= to; ++x, p += 4) std::memcpy(p, &word, sizeof word);
+                pixelcodec::fillPixels(_row + static_cast<size_t>(from) * 4, c, static_cast<size_t>(to - from + 1));
                 *_dirty = true;
             } else {
                 for (int x = from; x <= to && written; ++x)

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,21 @@ TEST_F(FloodFill, RowAcrossTheWholeCanvasStopsAtColumnsZeroAnd767) {
     EXPECT_EQ(s[1], std::string(768, '#'));
     EXPECT_EQ(s[2].back(), '.');
     EXPECT_EQ(layer->getLastFillCount(), 768u);
+}
+
+// A picture loaded after a wider and taller one: what the first left beyond the second's edges must not
+// let a fill run on.
+TEST_F(FloodFill, FillStaysInsideASmallerSecondPicture) {
+    load(Art(9, std::string(40, '.')));
+    const std::string second = "second-" + name;
+    writeArt(second, Art(5, std::string(12, '.')));
+    ASSERT_TRUE(layer->createTexture(eng::Sprite::create(second), second, second));
+    ASSERT_TRUE(layer->Change_Picture(second, "", eng::Color4B{0, 0, 0, 255}));
+    ASSERT_EQ(layer->getPictureWidth(), 12);
+    tap(2, 2, kRed);
+    EXPECT_EQ(layer->getLastFillCount(), 12u * 5u);
+    EXPECT_EQ(state(), Art(5, std::string(12, 'R')));
+    expectTextureMatchesState();
 }
 
 TEST_F(FloodFill, TapOnOutlineChangesNothingAndMakesNoTapSound) {
@@ -191,6 +209,68 @@ TEST_F(FloodFill, LongNarrowCorridorIsFilledCompletely) {
     for (const std::string& row : art) free += static_cast<size_t>(std::count(row.begin(), row.end(), '.'));
     EXPECT_EQ(layer->getLastFillCount(), free);
     for (const std::string& row : state()) EXPECT_EQ(row.find('.'), std::string::npos) << row;
+}
+
+// Random pictures tapped many times, each tap checked against a plain four-connected search over the
+// colouring state: which pixels change, to what, and how many.
+TEST_F(FloodFill, RandomPicturesMatchAPlainAreaSearch) {
+    struct Case {
+        unsigned seed;
+        int width, height;
+        int outlinePercent;
+    };
+    const Case cases[] = {{1, 37, 23, 30}, {2, 64, 40, 20}, {3, 101, 17, 40}, {4, 9, 50, 25}, {5, 131, 61, 12}};
+    const eng::Color4B palette[] = {kRed, kBlue, kGreen, {9, 9, 9, 255}, {kRed.r, kRed.g, kRed.b, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "seed " << c.seed);
+        std::mt19937 random(c.seed);
+        Art art(static_cast<size_t>(c.height), std::string(static_cast<size_t>(c.width), '.'));
+        for (std::string& row : art)
+            for (char& ch : row)
+                if (static_cast<int>(random() % 100) < c.outlinePercent) ch = '#';
+        if (layer) layer->removeFromParent();
+        load(art);
+        ASSERT_FALSE(HasFatalFailure());
+
+        for (int t = 0; t < 40; ++t) {
+            const int x = static_cast<int>(random() % static_cast<unsigned>(c.width));
+            const int y = static_cast<int>(random() % static_cast<unsigned>(c.height));
+            const eng::Color4B colour = palette[random() % std::size(palette)];
+            // The expected result, from the state before the tap.
+            std::vector<std::vector<eng::Color4B>> expected(static_cast<size_t>(c.width),
+                                                            std::vector<eng::Color4B>(static_cast<size_t>(c.height)));
+            for (int i = 0; i < c.width; ++i)
+                for (int j = 0; j < c.height; ++j) expected[i][j] = layer->colourAt(i, j);
+            const eng::Color4B target = expected[x][y];
+            const auto sameRGB = [](eng::Color4B a, eng::Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+            size_t painted = 0;
+            if (!(target.r <= 9 && target.g <= 9 && target.b <= 9) && !sameRGB(target, colour)) {
+                std::vector<std::pair<int, int>> pending{{x, y}};
+                const eng::Color4B paint{colour.r, colour.g, colour.b, 255};
+                expected[x][y] = paint;
+                while (!pending.empty()) {
+                    const auto [px, py] = pending.back();
+                    pending.pop_back();
+                    ++painted;
+                    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                        const int nx = px + dx, ny = py + dy;
+                        if (nx < 0 || ny < 0 || nx >= c.width || ny >= c.height) continue;
+                        if (!sameRGB(expected[nx][ny], target) || expected[nx][ny] == paint) continue;
+                        expected[nx][ny] = paint;
+                        pending.push_back({nx, ny});
+                    }
+                }
+            }
+            tap(x, c.height - 1 - y, colour);
+            int wrong = 0;
+            for (int i = 0; i < c.width; ++i)
+                for (int j = 0; j < c.height; ++j) wrong += layer->colourAt(i, j) != expected[i][j];
+            ASSERT_EQ(wrong, 0) << "tap " << t << " at " << x << "," << y;
+            ASSERT_EQ(layer->getLastFillCount(), painted) << "tap " << t;
+            ASSERT_TRUE(checkStack(layer->getRangeStack()));
+        }
+        expectTextureMatchesState();
+    }
 }
 
 // ---- sounds -------------------------------------------------------------------------------------------
