@@ -5,6 +5,7 @@
 #include "engine/Trace.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace eng {
 
@@ -78,9 +79,19 @@ bool AudioEngine::isEffectPlaying(unsigned id) const {
     return backend_->isEffectPlaying(id);
 }
 
+namespace {
+void traceVolume(const char* channel, float volume) {
+    if (!Trace::isEnabled()) return;
+    char text[48];
+    std::snprintf(text, sizeof text, "volume %s %g", channel, static_cast<double>(volume));
+    Trace::line(text);
+}
+}  // namespace
+
 void AudioEngine::setEffectsVolume(float volume) {
     std::lock_guard lock(mutex_);
     effectsVolume_ = clampf(volume, 0.0f, 1.0f);
+    traceVolume("effects", effectsVolume_);
     backend_->setEffectsVolume(effectsVolume_);
 }
 
@@ -119,6 +130,7 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     std::lock_guard lock(mutex_);
     musicVolume_ = clampf(volume, 0.0f, 1.0f);
+    traceVolume("music", musicVolume_);
     backend_->setMusicVolume(musicVolume_);
 }
 

@@ -169,7 +169,9 @@ void MainLevelScreen::ChooseSeason(int season) {
     if (unlocked) {
         auto* burst = ParticleSetup::create();
         addChild(burst, 100);
-        burst->ResetParticle(false, card->getPosition(), 0);
+        // The card's place is taken out of the strip: the burst lives on the screen, and the strip is
+        // scrolled by 500 for every season after the first.
+        burst->ResetParticle(false, convertToNodeSpace(strip_->convertToWorldSpace(card->getPosition())), 0);
     }
     scheduleOnce(
         [this, season, unlocked](float) {

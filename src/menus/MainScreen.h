@@ -24,6 +24,8 @@ public:
     void EnableTouch();
     void DisableTouch();
 
+    eng::Sprite* playButton() const { return playBtn_; }
+
 private:
     bool onTouchBegan(eng::Touch* touch);
     void PlayTitleVoice();

@@ -221,9 +221,9 @@ void SubLevelScreen::LevelChosen(int index) {
     burst->ResetParticle(false, convertToNodeSpace(pages_->convertToWorldSpace(levels_[index]->getPosition())), 0);
     scheduleOnce(
         [this](float) {
-            // The shop floor comes with a later piece of the game; until then the choice is only logged
-            // and the screen stays usable.
-            eng::Log::debug("SubLevelScreen", "PlayArea day " + std::to_string(WhichDay));
+            // The shop floor (PlayArea) is not part of the game yet: the level is chosen and logged, and the
+            // screen stays usable instead of changing scenes.
+            eng::Log::debug("SubLevelScreen", "no shop floor yet for day " + std::to_string(WhichDay));
             touch_->setEnabled(true);
         },
         0.3f, "ToPlayArea");

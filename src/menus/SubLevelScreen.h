@@ -26,6 +26,10 @@ public:
 
     void NextPrev();
 
+    // Level 1-20's button, and the glow of the newest unlocked level.
+    eng::Sprite* levelButton(int level) const { return levels_[level - 1]; }
+    eng::ParticleSystem* glow() const { return glow_; }
+
 private:
     bool onTouchBegan(eng::Touch* touch);
     void LevelChosen(int index);

@@ -24,6 +24,7 @@ public:
     eng::Sprite* coinPanel() const { return coinPanel_; }
     eng::Label* coinLabel() const { return coinLabel_; }
     eng::ProgressTimer* hintBar() const { return hintBar_; }
+    eng::Sprite* bubble() const { return bubble_; }
 
 private:
     void CreateScorePanel();

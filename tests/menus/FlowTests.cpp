@@ -175,6 +175,7 @@ TEST(MenuFlow, FreeCoinVideoThenCooldownAcrossReopeningAndRestarts) {
     EXPECT_TRUE(resumed.StoreWrites("isClockRunningShop").empty()) << resumed.Dump();
     EXPECT_TRUE(resumed.StoreWrites("TempItem").empty());
     const GameRun runsOut = box.Play(toShop + Wait(40.0f), halfWay);
+    ASSERT_EQ(runsOut.exitCode, 0) << runsOut.Dump();
     EXPECT_EQ(runsOut.StoreWrites("isClockRunningShop"), std::vector<std::string>{"false"}) << runsOut.Dump();
 
     // Restarted after the cooldown: the card is enabled at once and offers the video again.
@@ -184,6 +185,32 @@ TEST(MenuFlow, FreeCoinVideoThenCooldownAcrossReopeningAndRestarts) {
     ASSERT_EQ(after.exitCode, 0) << after.Dump();
     EXPECT_EQ(after.StoreWrites("isClockRunningShop"), std::vector<std::string>{"false"});
     EXPECT_EQ(after.StoreWrites("TempItem"), std::vector<std::string>{"Item2"});
+}
+
+TEST(MenuFlow, SettingsSwitchesMuteByVolumeAndReopenOff) {
+    GameSandbox box;
+    SeedReturningPlayer(box, 100);
+    // The board hangs in the level screen, squeezed like it; it takes taps once it has dropped in.
+    const std::string music = Tap(273, SquashedY(680)), sound = Tap(486, SquashedY(680));
+    const std::string close = Tap(621, SquashedY(784));
+    const GameRun run = box.Play(kToSeasons + kToLevels + kSettingsButton + Wait(3.0f) + music + Wait(0.7f) +
+                                 sound + Wait(0.7f) + close + Wait(2.5f) + kSettingsButton + Wait(3.0f) +
+                                 "shot settings_off.png\n" + music + Wait(0.7f));
+    ASSERT_EQ(run.exitCode, 0) << run.Dump();
+    EXPECT_EQ(run.Count("layer SettingsPopup"), 2) << run.Dump();
+    const int musicOff = run.Find("volume music 0");
+    const int effectsOff = run.Find("volume effects 0");
+    ASSERT_GE(musicOff, 0) << run.Dump();
+    ASSERT_GT(effectsOff, musicOff) << run.Dump();
+    // Muted by volume only: the tap on the close button still plays its sound.
+    EXPECT_GT(run.Find("sfx common tap.mp3", effectsOff), effectsOff);
+    // Built again with both off, the popup keeps the volumes at 0; the music switch then turns it back on.
+    const int reopened = run.Find("layer SettingsPopup", effectsOff);
+    ASSERT_GT(reopened, effectsOff);
+    EXPECT_EQ(run.Count("volume effects 0"), 2) << run.Dump();
+    EXPECT_EQ(run.Count("volume music 0"), 2);
+    EXPECT_GT(run.Find("volume music 1", reopened), reopened) << run.Dump();
+    EXPECT_EQ(run.Find("volume effects 1", effectsOff), -1) << "effects stay off";
 }
 
 TEST(MenuFlow, MainScreenVoiceOverPrivacyLinkAndBackKey) {

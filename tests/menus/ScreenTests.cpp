@@ -2,6 +2,8 @@
 // engine and the labels, frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include "ScreenFixture.h"
@@ -15,8 +17,13 @@
 #include "engine/ProgressTimer.h"
 #include "engine/UrlOpener.h"
 #include "app/AppConfig.h"
-#include "menus/RateUsPopup.h"
+#include "app/ParticleSetup.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "menus/CongratulationPopup.h"
 #include "menus/ExitPopUp.h"
+#include "menus/MainScreen.h"
+#include "menus/RateUsPopup.h"
 #include "menus/MainLevelScreen.h"
 #include "menus/SettingsPopup.h"
 #include "menus/SubLevelScreen.h"
@@ -87,6 +94,88 @@ TEST_F(LevelScreenTest, PageButtonsOnlyWorkTowardsTheOtherPage) {
     Tap(53, y);
     Advance(1.0f);
     EXPECT_EQ(nextPrevCount[1], 0);
+}
+
+TEST_F(LevelScreenTest, GlowMarksTheNewestUnlockedLevel) {
+    struct Case {
+        int lastUnlocked;  // levels 2 up to this one are unlocked
+    };
+    for (const Case k : {Case{1}, Case{8}, Case{20}}) {
+        SCOPED_TRACE(k.lastUnlocked);
+        WhichSeason = 2;
+        for (int level = 2; level <= k.lastUnlocked; ++level) setLevelUnlock(2, level);
+        Run(SubLevelScreen::createScene());
+        auto* screen = Find<SubLevelScreen>(running());
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->glow(), nullptr);
+        EXPECT_EQ(screen->glow()->getParent(), screen->levelButton(k.lastUnlocked));
+        EXPECT_TRUE(screen->glow()->isActive());
+        EXPECT_EQ(Find<eng::ParticleSystem>(screen->levelButton(1)) != nullptr, k.lastUnlocked == 1)
+            << "only the newest unlocked level glows";
+        eng::Director::destroyInstance();
+    }
+}
+
+TEST_F(LevelScreenTest, UnlockedLevelTapChoosesTheDayLockedOneDoesNothing) {
+    setLevelUnlock(1, 2);
+    setLevelUnlock(1, 3);
+    WhichDay = 0;
+    Run(SubLevelScreen::createScene());
+    auto* screen = Find<SubLevelScreen>(running());
+    ASSERT_NE(screen, nullptr);
+    Advance(1.7f);
+    Tap(152, Squashed(518));  // level 5: locked
+    Advance(0.5f);
+    EXPECT_EQ(WhichDay, 0);
+    EXPECT_TRUE(screen->glow()->isActive());
+    EXPECT_EQ(EffectsPlayed("common tap.mp3"), 0);
+
+    Tap(467, Squashed(688));  // level 3: the newest unlocked one
+    EXPECT_EQ(WhichDay, 3);
+    EXPECT_FALSE(screen->glow()->isActive()) << "the glow stops when its level is chosen";
+    EXPECT_EQ(EffectsPlayed("common tap.mp3"), 1);
+    Advance(0.4f);
+    // Until the shop floor exists the choice ends in a log line and the screen stays.
+    EXPECT_NE(std::find(logLines_.begin(), logLines_.end(), "SubLevelScreen no shop floor yet for day 3"),
+              logLines_.end());
+    EXPECT_EQ(Find<SubLevelScreen>(running()), screen);
+}
+
+class MainScreenTest : public ScreenFixture {};
+
+TEST_F(MainScreenTest, CreationStartsOverOnSeasonOneAndEveryFirstPage) {
+    WhichSeason = 3;
+    ServedCharacter = 4;
+    for (int& page : nextPrevCount) page = 1;
+    Run(MainScreen::createScene());
+    EXPECT_EQ(WhichSeason, 1);
+    EXPECT_EQ(ServedCharacter, 0);
+    for (int season = 1; season <= 4; ++season) EXPECT_EQ(nextPrevCount[season], 0) << season;
+}
+
+TEST_F(MainScreenTest, PlayTapIsRefusedOnlyWhileTwoActionsRunOnTheButton) {
+    struct Case {
+        const char* when;
+        float tapAt;  // seconds after the screen appeared
+        bool spin;    // the idle spin is started just before the tap
+        bool taken;
+    };
+    for (const Case k : {Case{"during the entry", 0.7f, false, true}, Case{"entry and spin", 0.7f, true, false},
+                         Case{"during the spin", 2.0f, true, true}}) {
+        SCOPED_TRACE(k.when);
+        audio().clearCalls();
+        Run(MainScreen::createScene());
+        auto* screen = Find<MainScreen>(running());
+        ASSERT_NE(screen, nullptr);
+        Advance(k.tapAt);
+        if (k.spin) screen->Title_Idle_Effect();
+        Frames(1);
+        Tap(160, Squashed(388));
+        EXPECT_EQ(EffectsPlayed("common tap.mp3"), k.taken ? 1 : 0);
+        Advance(2.2f);
+        EXPECT_EQ(Find<MainLevelScreen>(running()) != nullptr, k.taken);
+        eng::Director::destroyInstance();
+    }
 }
 
 class SettingsTest : public ScreenFixture {
@@ -313,6 +402,23 @@ TEST_F(OverlayTest, CoinPanelOpensTheShopUnlessAHintRunsOrTheHintPanelShows) {
     }
 }
 
+TEST_F(OverlayTest, SecondFaceTapClosesTheBubbleEarly) {
+    CommonClass* overlay = Overlay();
+    overlay->ShowHintPanel();
+    const float faceX = 296 - 30, faceY = Squashed(977 + 130);
+    Tap(faceX, faceY);
+    Advance(0.2f);
+    EXPECT_EQ(overlay->bubble()->getScale(), 1.0f);
+    Advance(1.0f);
+    Tap(faceX, faceY);
+    Advance(0.2f);
+    EXPECT_EQ(overlay->bubble()->getScale(), 0.0f) << "closed long before its five seconds";
+    // Closed again, the face opens it anew.
+    Tap(faceX, faceY);
+    Advance(0.2f);
+    EXPECT_EQ(overlay->bubble()->getScale(), 1.0f);
+}
+
 TEST_F(OverlayTest, HintBarDrainsInAboutAThousandFramesAndLogsOnce) {
     CommonClass* overlay = Overlay();
     overlay->ShowHintPanel();
@@ -346,6 +452,26 @@ TEST_F(SeasonScreenTest, SwipesStopAtTheLastSeasonAndTapOpensItsOffer) {
     Advance(0.6f);
     EXPECT_EQ(WhichSeason, 4);
     EXPECT_NE(Find<CategoryPopup>(running()), nullptr);
+}
+
+TEST_F(SeasonScreenTest, OpeningASeasonBurstsOverItsCardInTheMiddle) {
+    setSeasonUnlock(3);
+    Run(MainLevelScreen::createScene());
+    Advance(1.1f);
+    for (int i = 0; i < 2; ++i) {
+        Swipe(-300);
+        Advance(0.5f);
+    }
+    Tap(384, 512);
+    Frames(2);
+    EXPECT_EQ(WhichSeason, 3);
+    auto* burst = Find<eng::ParticleSystem>(running(), [](eng::ParticleSystem* p) {
+        return dynamic_cast<ParticleSetup*>(p->getParent()) != nullptr;
+    });
+    ASSERT_NE(burst, nullptr);
+    // The strip is scrolled by 1000 here: the card's place in the strip would put the burst off screen.
+    EXPECT_NEAR(burst->getPosition().x, 384.0f, 1.0f);
+    EXPECT_NEAR(burst->getPosition().y, 512.0f, 1.0f);
 }
 
 TEST_F(SeasonScreenTest, ShortDragIsNeitherAPageTurnNorATap) {
@@ -394,6 +520,35 @@ TEST_F(FirstSeasonVisitTest, TappingTheHighlightedSeasonRemovesTheSpotlight) {
     EXPECT_FALSE(isHintRunning);
     Advance(0.6f);
     EXPECT_TRUE(Store()->getBool("SeasonUnlock1"));
+}
+
+class CongratulationTest : public ScreenFixture {};
+
+TEST_F(CongratulationTest, ShownFromTwoToFiveSecondsThenGoneByItself) {
+    WhichSeason = 2;
+    eng::Scene* scene = nullptr;
+    eng::Layer* screen = BareScreen(scene);
+    Run(scene);
+    screen->addChild(CongratulationPopup::create(), 10000);
+    eng::Label* text = FindLabel(screen, "You have cleared the season 2.");
+    ASSERT_NE(text, nullptr);
+    eng::Node* board = text->getParent();
+    const float rest = 512 + 50;
+    struct Step {
+        float at;  // seconds after creation
+        bool atRest, present;
+    };
+    float now = 0;
+    for (const Step k : {Step{1.9f, false, true}, Step{2.05f, true, true}, Step{4.95f, true, true},
+                         Step{5.3f, false, true}, Step{5.65f, false, false}}) {
+        SCOPED_TRACE(k.at);
+        Advance(k.at - now);
+        now = k.at;
+        const bool present = Find<CongratulationPopup>(screen) != nullptr;
+        EXPECT_EQ(present, k.present);
+        if (present) EXPECT_EQ(std::abs(board->getPosition().y - rest) < 0.5f, k.atRest) << board->getPosition().y;
+    }
+    // No tap could have shortened it: touches are swallowed without effect.
 }
 
 class ExitPopUpTest : public ScreenFixture {
