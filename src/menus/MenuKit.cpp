@@ -28,7 +28,9 @@ eng::Vec2 Scaled(float x, float y) {
 eng::Sprite* WindowPicture(eng::Node* parent, const std::string& file, int z) {
     const eng::Size win = WinSize();
     eng::Sprite* picture = createSprite(parent, file, eng::Vec2{win.width / 2, win.height / 2}, z);
-    if (isIphone5) picture->setScaleY(picture->getScaleY() / kTallSqueeze);
+    // A picture already drawn tall enough for the squeeze is left as it is.
+    const float needed = win.height / kTallSqueeze, height = picture->getContentSize().height;
+    if (isIphone5 && height > 0 && height < needed) picture->setScaleY(picture->getScaleY() * needed / height);
     return picture;
 }
 

@@ -27,8 +27,9 @@ eng::Size WinSize();
 
 // On tall phones every screen squeezes its layer vertically by this factor about the window's middle.
 constexpr float kTallSqueeze = 0.8f;
-// A window-sized picture (backdrop or dimmer) at the window's middle. Under the squeeze it is stretched
-// back by the same factor, so that it still fills the window instead of leaving bands above and below.
+// A window-sized picture (backdrop or dimmer) at the window's middle. Under the squeeze a picture of the
+// window's height is stretched back by the same factor, so that it still fills the window instead of
+// leaving bands above and below; one drawn 1 / 0.8 times as tall already fills it.
 eng::Sprite* WindowPicture(eng::Node* parent, const std::string& file, int z = 0);
 
 // The touch falls inside the node's bounding box, taken in the node's parent space.

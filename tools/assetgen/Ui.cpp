@@ -384,7 +384,8 @@ void addIndicators() {
   };
   picture("HintCharacterPopup.png", 300, 130, bubble);
   picture("HintCharacterPopup1.png", 600, 210, bubble);
-  picture("SeasonLock.png", 170, 190, [](cairo_t* cr, double w, double h) { iconLock(cr, w / 2, h / 2 + 14, 190); });
+  // the whole lock inside its picture (body and outline reach 0.5 s + 0.03 s below the centre)
+  picture("SeasonLock.png", 170, 190, [](cairo_t* cr, double w, double h) { iconLock(cr, w / 2, h / 2 + 4, 160); });
   picture("SubLS_Lock.png", 130, 130, [](cairo_t* cr, double w, double h) {
     roundRect(cr, 6, 6, w - 12, h - 18, 28);
     outlined(cr, hex(0x9d9088), 6);
