@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   if (only.empty()) runAll(sheets, threads);
 
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("assetgen: %zu jobs on %u threads in %.1f s\n", pictures.size() + sheets.size(), threads, secs);
+  std::printf("assetgen: %zu jobs on %u threads in %.1f s\n", pictures.size() + (only.empty() ? sheets.size() : 0),
+              threads, secs);
   return 0;
 }
