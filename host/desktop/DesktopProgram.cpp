@@ -254,6 +254,7 @@ int runDesktopProgram(int argc, const char* const* argv) {
         SDL_GetWindowSize(window, &windowSize.width, &windowSize.height);
         SDL_SetWindowMinimumSize(window, std::max(16, width / 3), std::max(16, height / 3));
     }
+    bool inBackground = false;
     auto last = std::chrono::steady_clock::now();
     while (!quit && !interrupted) {
         const auto frameStart = std::chrono::steady_clock::now();
@@ -272,6 +273,7 @@ int runDesktopProgram(int argc, const char* const* argv) {
                 windowInput.handle(e, ww, wh);
             }
             int change = windowInput.takeBackgroundChange();
+            if (change != 0) inBackground = change == 1;
             if (change == 1) {
                 windowInput.releaseFingers();
                 director->getEventDispatcher()->cancelAllTouches();
@@ -306,7 +308,8 @@ int runDesktopProgram(int argc, const char* const* argv) {
                 exitCode = 1;
             }
         }
-        context->swapBuffers();
+        // In the background the game draws nothing, and showing an undrawn buffer would flash garbage.
+        if (!inBackground) context->swapBuffers();
 
         // A window is paced to 60 frames a second even where the swap does not wait for the screen (a
         // minimised window, a virtual display), so it never spins a core; headless runs never sleep.

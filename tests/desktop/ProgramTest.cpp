@@ -221,3 +221,57 @@ TEST(ProgramTest, DrawingOnlyTheShotFramesGivesTheSamePictures) {
         EXPECT_TRUE(slurp(sparse.file(shot)) == slurp(full.file(shot))) << shot;
     }
 }
+
+// The window driven as a player would: resizing keeps 3:4, a mouse click presses the play button, Escape is
+// the back key. A shell script on the virtual display moves the mouse and keys with xdotool and waits for
+// the trace to answer each step: the steps are ordered by the trace, never by the clock.
+TEST(ProgramTest, WindowTakesMouseKeysAndResizes) {
+#ifndef INK_WITH_GAME
+    GTEST_SKIP() << "built without the game";
+#endif
+    if (system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    TempDir dir;
+    const std::string trace = dir.file("trace.txt");
+    // seen LINE COUNT TENTHS: LINE is in the trace at least COUNT times within TENTHS tenths of a second
+    // (generous: a loaded machine is slow, never wrong). A step that never comes ends the run early.
+    std::ofstream(dir.file("drive.sh")) << "#!/bin/sh\nT='" << trace << "'\n" << R"sh(
+"$@" > "$T" 2>&1 &
+P=$!
+X() { timeout 30 xdotool "$@"; }
+seen() { i=0; while [ $i -lt "$3" ]; do [ "$(grep -cx "$1" "$T")" -ge "$2" ] && return 0; i=$((i+1)); sleep 0.1; done; return 1; }
+stop() { kill -INT $P; wait $P; echo "exit $?"; exit 0; }
+W=$(X search --sync --name 'Ink Parlour' | head -n 1)
+# The main screen's music starts once its play button has grown in.
+seen 'music main screen music.mp3' 1 600 || stop
+echo main
+X windowsize "$W" 450 400
+i=0; until X getwindowgeometry "$W" | grep -q 'Geometry: 450x600'; do
+  i=$((i+1)); [ $i -ge 600 ] && stop; sleep 0.1
+done
+echo resized
+# The play button, at (160, 413) of the design area, in the 450 x 600 window.
+i=0; until seen 'scene MainLevelScreen' 1 1; do
+  [ $i -ge 15 ] && stop; i=$((i+1))
+  X mousemove --window "$W" 94 358 click 1
+  seen 'scene MainLevelScreen' 1 40
+done
+echo seasons
+# The back key is listened to a second after the screen is built.
+X windowfocus --sync "$W"
+i=0; until seen 'scene MainScreen' 2 1; do
+  [ $i -ge 15 ] && stop; i=$((i+1))
+  X key Escape
+  seen 'scene MainScreen' 2 40
+done
+echo back
+stop
+)sh";
+    std::filesystem::permissions(dir.file("drive.sh"), std::filesystem::perms::owner_all);
+    const std::string command = "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' '" +
+                                dir.file("drive.sh") + "' '" + INK_PARLOUR_PROGRAM +
+                                "' --trace --fixed-step --window 300x400 --data-dir '" + dir.file("data") + "' > '" +
+                                dir.file("driver.txt") + "' 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0) << slurp(dir.file("driver.txt"));
+    EXPECT_EQ(slurp(dir.file("driver.txt")), "main\nresized\nseasons\nback\nexit 0\n") << slurp(trace);
+}
