@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -89,6 +90,9 @@ TEST(Pictures, RoundFadeCoversTheWindowAtScaleOneAndOpensItAtSeventeen) {
   // At scale 1 the window's corners and edges are under opaque iris.
   for (auto [dx, dy] : {std::pair{-384.0, -512.0}, {383.0, 511.0}, {-384.0, 0.0}, {0.0, 511.0}})
     EXPECT_EQ(img.at(static_cast<int>(cx + dx), static_cast<int>(cy + dy))[3], 255) << dx << "," << dy;
+  // The disc left open at scale 1, when the scenes change places, is no wider than needed below.
+  for (double a = 0; a < 6.28; a += 0.785)
+    EXPECT_EQ(img.at(static_cast<int>(cx + 46 * std::cos(a)), static_cast<int>(cy + 46 * std::sin(a)))[3], 255) << a;
   // At scale 17 the window's corners map to points 1/17 as far from the centre: they must be clear.
   for (auto [dx, dy] : {std::pair{-384.0, -512.0}, {384.0, 512.0}, {384.0, -512.0}, {-384.0, 512.0}})
     EXPECT_EQ(img.at(static_cast<int>(cx + dx / 17), static_cast<int>(cy + dy / 17))[3], 0) << dx << "," << dy;

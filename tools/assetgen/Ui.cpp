@@ -407,15 +407,17 @@ void addIndicators() {
     cairo_paint(cr);
   });
   picture("VuTransitionRoundFade.png", 800, 1060, [](cairo_t* cr, double w, double h) {
-    // opaque everywhere but a small soft disc in the middle: at scale 17 the disc holds the window
+    // opaque everywhere but a small soft disc in the middle: at scale 17 its clear core (39 px, 663
+    // units) still holds the window's corners (640 units from the centre), and at scale 1, when the
+    // scenes change places, it shows as little of them as that allows
     setColor(cr, hex(0x1a1020));
     cairo_paint(cr);
-    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 42, w / 2, h / 2, 48);
+    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 39, w / 2, h / 2, 44);
     cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
     cairo_set_source(cr, g);
-    cairo_arc(cr, w / 2, h / 2, 48, 0, 2 * kPi);
+    cairo_arc(cr, w / 2, h / 2, 44, 0, 2 * kPi);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
   });
