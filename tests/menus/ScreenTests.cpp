@@ -409,6 +409,7 @@ TEST_F(OverlayTest, SecondFaceTapClosesTheBubbleEarly) {
     Tap(faceX, faceY);
     Advance(0.2f);
     EXPECT_EQ(overlay->bubble()->getScale(), 1.0f);
+    Shot("hint_panel.png");
     Advance(1.0f);
     Tap(faceX, faceY);
     Advance(0.2f);
