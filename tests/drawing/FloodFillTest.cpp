@@ -10,6 +10,7 @@
 
 #include "LoadedPicture.h"
 #include "drawing/VuTexture2DMutable.h"
+#include "engine/Random.h"
 
 namespace drawtest {
 namespace {
@@ -301,6 +302,27 @@ TEST_F(FloodFill, FirstTapPraisesOnceAndTheSecondCutsThePraiseOff) {
     ASSERT_FALSE(stops.empty());
     EXPECT_EQ(stops[0].id, praiseId);
     EXPECT_EQ(effectsPlayed(audio), std::vector<std::string>{"Color fill tap.mp3"});
+}
+
+// The voice is the platform's random number modulo 5.
+TEST_F(FloodFill, PraiseVoiceIsTheRandomNumberModuloFive) {
+    struct Case {
+        uint32_t random;
+        const char* voice;
+    };
+    const Case cases[] = {{0, "well done.mp3"},       {1, "YOU ARE BRILLIENT .mp3"}, {7, "OOO HOO I FOUND IT.mp3"},
+                          {13, "AHAPPY .mp3"},        {4, "EXCELLENT WORK .mp3"},    {4294967295u, "well done.mp3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.random);
+        eng::Random::setSource([&c] { return c.random; });
+        if (layer) layer->removeFromParent();
+        load(kRooms);
+        tap(3, 1, kRed);
+        eng::Random::setSource({});
+        const std::vector<std::string> played = effectsPlayed(audio);
+        ASSERT_FALSE(played.empty());
+        EXPECT_EQ(played[0], c.voice);
+    }
 }
 
 TEST_F(FloodFill, FirstTapPraisesEvenOnAnOutline) {

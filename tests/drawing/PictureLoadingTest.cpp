@@ -83,6 +83,42 @@ TEST_F(PictureLoading, ThresholdIsBelowTenOnEveryChannel) {
     }
 }
 
+// The drawing screen's scene may be squeezed vertically: loading renders the line art at the scene's
+// natural scale and gives the scene its own scale back afterwards.
+TEST_F(PictureLoading, SceneScaleDoesNotBendThePicture) {
+    scene->setScaleY(0.5f);
+    load({
+        "#...",
+        ".#..",
+        "..#.",
+        "...#",
+    });
+    EXPECT_FLOAT_EQ(scene->getScaleY(), 0.5f);
+    EXPECT_EQ(state(), (Art{
+                           "#...",
+                           ".#..",
+                           "..#.",
+                           "...#",
+                       }));
+    scene->setScaleY(1.0f);
+}
+
+// What the layer shows: the colour texture, flipped so buffer row y is drawn at height y, from the
+// layer's origin; the render target and the line art sprite are hidden once the picture is loaded.
+TEST_F(PictureLoading, DisplaySpriteShowsTheColourTextureFromTheOrigin) {
+    load({"#..", "..."});
+    eng::Sprite* display = layer->getDisplaySprite();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->getParent(), layer);
+    EXPECT_EQ(display->getTexture(), layer->getColourTexture());
+    EXPECT_TRUE(display->isFlippedY());
+    EXPECT_EQ(display->getAnchorPoint(), (eng::Vec2{0, 0}));
+    EXPECT_EQ(display->getPosition(), (eng::Vec2{0, 0}));
+    int visible = 0;
+    for (eng::Node* child : layer->getChildren()) visible += child->isVisible();
+    EXPECT_EQ(visible, 1) << "only the display sprite stays visible";
+}
+
 TEST_F(PictureLoading, ColourTextureIsFullyTransparentAfterLoading) {
     load({
         "#..#",
