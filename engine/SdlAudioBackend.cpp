@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -14,6 +15,41 @@ constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
 
 int mixerVolume(float v) { return std::clamp(static_cast<int>(v * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME); }
+
+// A copy of 16-bit device samples played `pitch` times as fast (higher and shorter above 1), by linear
+// interpolation between neighbouring frames. Null when the device does not mix 16-bit samples.
+Mix_Chunk* resampled(const Mix_Chunk* source, double pitch) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || SDL_AUDIO_BITSIZE(format) != 16 || channels <= 0)
+        return nullptr;
+    const auto* in = reinterpret_cast<const Sint16*>(source->abuf);
+    const size_t frames = source->alen / (2u * static_cast<size_t>(channels));
+    if (frames == 0) return nullptr;
+    const size_t outFrames = static_cast<size_t>((frames - 1) / pitch) + 1;
+    auto* out = static_cast<Sint16*>(SDL_malloc(outFrames * channels * sizeof(Sint16)));
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    if (!out || !chunk) {
+        SDL_free(out);
+        SDL_free(chunk);
+        return nullptr;
+    }
+    for (size_t i = 0; i < outFrames; ++i) {
+        const double at = static_cast<double>(i) * pitch;
+        const size_t a = std::min(static_cast<size_t>(at), frames - 1);
+        const size_t b = std::min(a + 1, frames - 1);
+        const double t = at - static_cast<double>(a);
+        for (int c = 0; c < channels; ++c) {
+            const double v = in[a * channels + c] * (1.0 - t) + in[b * channels + c] * t;
+            out[i * channels + c] = static_cast<Sint16>(std::lround(v));
+        }
+    }
+    chunk->allocated = 1; // Mix_FreeChunk frees the samples with the chunk
+    chunk->abuf = reinterpret_cast<Uint8*>(out);
+    chunk->alen = static_cast<Uint32>(outFrames * channels * sizeof(Sint16));
+    chunk->volume = source->volume;
+    return chunk;
+}
 } // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
@@ -40,6 +76,7 @@ SdlAudioBackend::~SdlAudioBackend() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
+    for (auto& [key, chunk] : pitched_) Mix_FreeChunk(chunk);
     for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     Mix_Quit();
@@ -58,6 +95,22 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& path) {
     return chunk;
 }
 
+Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& path, float pitch) {
+    Mix_Chunk* base = chunkFor(path);
+    const int hundredths = static_cast<int>(std::lround(pitch * 100.0f));
+    if (!base || hundredths == 100) return base;
+    auto key = std::make_pair(path, hundredths);
+    auto it = pitched_.find(key);
+    if (it != pitched_.end()) return it->second;
+    Mix_Chunk* copy = resampled(base, hundredths / 100.0);
+    if (!copy) {
+        Log::debug("audio", "cannot change the pitch of " + path + "; playing it as it is");
+        return base;
+    }
+    pitched_[key] = copy;
+    return copy;
+}
+
 int SdlAudioBackend::channelOf(unsigned id) const {
     if (id == 0) return -1;
     auto it = std::find(channelIds_.begin(), channelIds_.end(), id);
@@ -69,10 +122,10 @@ void SdlAudioBackend::applyChannelVolume(int channel) {
 }
 
 void SdlAudioBackend::playEffect(unsigned id, const std::string& file, const std::string& path, bool loop,
-                                 float /*pitch: the mixer has no pitch shift*/, float pan, float gain) {
+                                 float pitch, float pan, float gain) {
     (void)file;
     if (path.empty()) return;
-    Mix_Chunk* chunk = chunkFor(path);
+    Mix_Chunk* chunk = chunkFor(path, pitch);
     if (!chunk) return;
     // A free channel is needed; the mixer grows its table on request, up to a sane limit.
     int channel = -1;

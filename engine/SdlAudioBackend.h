@@ -1,5 +1,6 @@
 #pragma once
-// Plays effects and music through SDL2_mixer (MP3 decoded by the mixer's own decoder).
+// Plays effects and music through SDL2_mixer (MP3 decoded by the mixer's own decoder). The mixer has no
+// pitch control, so an effect at another pitch plays a resampled copy of its sound.
 
 #include "engine/AudioBackend.h"
 
@@ -35,14 +36,20 @@ public:
 
     // Decoded effects kept for reuse (tests check a file is decoded once).
     size_t getCachedEffectCount() const { return chunks_.size(); }
+    // The sound an effect of that file plays at that pitch, in the device's format (null when the file
+    // cannot be decoded).
+    const Mix_Chunk* getPlayedSound(const std::string& path, float pitch) { return chunkFor(path, pitch); }
 
 private:
     SdlAudioBackend() = default;
     Mix_Chunk* chunkFor(const std::string& path);
+    Mix_Chunk* chunkFor(const std::string& path, float pitch);
     int channelOf(unsigned id) const;
     void applyChannelVolume(int channel);
 
     std::map<std::string, Mix_Chunk*> chunks_;
+    // Resampled copies, by file and pitch in hundredths.
+    std::map<std::pair<std::string, int>, Mix_Chunk*> pitched_;
     // Which effect id owns each mixer channel, so a stale id never stops the effect that reused it.
     std::vector<unsigned> channelIds_;
     std::vector<float> channelGains_;

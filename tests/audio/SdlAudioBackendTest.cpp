@@ -8,6 +8,7 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <SDL_mixer.h>
 #include <lame/lame.h>
 
 #include <cmath>
@@ -73,6 +74,35 @@ TEST_F(SdlAudioBackendTest, DecodesAndPlaysMp3Effects) {
     EXPECT_TRUE(backend->isEffectPlaying(2));
     backend->stopAllEffects();
     EXPECT_FALSE(backend->isEffectPlaying(2));
+}
+
+// The mixer cannot change pitch: another pitch plays a resampled copy, shorter and higher above 1. The
+// tone's zero crossings stay as many while its length changes, so its frequency goes up by the pitch.
+TEST_F(SdlAudioBackendTest, PitchPlaysAResampledCopy) {
+    auto measure = [&](float pitch) {
+        const Mix_Chunk* sound = backend->getPlayedSound(dir.file("tone.mp3"), pitch);
+        EXPECT_NE(sound, nullptr);
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency, &format, &channels);
+        const auto* samples = reinterpret_cast<const Sint16*>(sound->abuf);
+        size_t frames = sound->alen / (2u * channels), crossings = 0;
+        for (size_t i = 1; i < frames; ++i)
+            crossings += (samples[(i - 1) * channels] < 0) != (samples[i * channels] < 0);
+        return std::pair<size_t, size_t>{frames, crossings};
+    };
+    auto [frames, crossings] = measure(1.0f);
+    ASSERT_GT(frames, 44100u * 2); // about 3 s of the 440 Hz tone
+    for (float pitch : {2.0f, 0.5f, 1.25f}) {
+        SCOPED_TRACE(pitch);
+        auto [f, c] = measure(pitch);
+        EXPECT_NEAR(static_cast<double>(f), frames / pitch, 2.0);
+        EXPECT_NEAR(static_cast<double>(c), static_cast<double>(crossings), crossings * 0.03); // the quiet start and end of the MP3 add a few
+    }
+    EXPECT_EQ(backend->getPlayedSound(dir.file("tone.mp3"), 1.0f), backend->getPlayedSound(dir.file("tone.mp3"), 1.001f));
+    backend->playEffect(1, "tone.mp3", dir.file("tone.mp3"), false, 2.0f, 0, 1);
+    EXPECT_TRUE(backend->isEffectPlaying(1));
+    EXPECT_EQ(backend->getCachedEffectCount(), 1u); // decoded once, whatever the pitch
 }
 
 // A freed mixer channel is reused by the next effect; the stale id must not reach it.
