@@ -213,6 +213,19 @@ TEST(MenuFlow, SettingsSwitchesMuteByVolumeAndReopenOff) {
     EXPECT_EQ(run.Find("volume effects 1", effectsOff), -1) << "effects stay off";
 }
 
+TEST(MenuFlow, FailedVideoPaysNothingAndLeavesTheCardOpen) {
+    GameSandbox box;
+    SeedReturningPlayer(box, 100);
+    const GameRun run = box.Play(kToSeasons + kToLevels + kShopButton + Wait(2.0f) + kShopCard + Wait(4.0f) +
+                                     kShopCard + Wait(4.0f),
+                                 "2026-03-10 12:00:00", {"--video-fail"});
+    ASSERT_EQ(run.exitCode, 0) << run.Dump();
+    EXPECT_EQ(run.StoreWrites("TempItem"), (std::vector<std::string>{"Item2", "Item2"})) << "the card asks again";
+    EXPECT_TRUE(run.StoreWrites("GameCoin").empty());
+    EXPECT_TRUE(run.StoreWrites("isClockRunningShop").empty()) << "no cooldown without a reward";
+    EXPECT_EQ(box.ReadInt("GameCoin"), 100);
+}
+
 TEST(MenuFlow, MainScreenVoiceOverPrivacyLinkAndBackKey) {
     GameSandbox box;
     SeedReturningPlayer(box, 100);

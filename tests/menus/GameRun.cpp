@@ -108,7 +108,8 @@ bool GameSandbox::ReadBool(const std::string& key) const {
     return value;
 }
 
-GameRun GameSandbox::Play(const std::string& script, const std::string& now) const {
+GameRun GameSandbox::Play(const std::string& script, const std::string& now,
+                          const std::vector<std::string>& moreOptions) const {
     GameRun run;
     const std::string scriptFile = dir_ + "/script.txt";
     std::ofstream(scriptFile) << script << "\nquit\n";
@@ -117,6 +118,7 @@ GameRun GameSandbox::Play(const std::string& script, const std::string& now) con
     std::vector<std::string> args = {INK_PARLOUR_EXE, "--headless",  "--draw-shots-only", "--trace", "--seed", "7",
                                      "--assets",      INK_ASSET_DIR, "--data-dir",        dir_,      "--now",  now,
                                      "--script",      scriptFile,    "--screenshot-dir",  shotDir()};
+    args.insert(args.end(), moreOptions.begin(), moreOptions.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -37,7 +37,8 @@ public:
     bool ReadBool(const std::string& key) const;
 
     // Plays the script; `now` is "YYYY-MM-DD HH:MM:SS".
-    GameRun Play(const std::string& script, const std::string& now = "2026-03-10 12:00:00") const;
+    GameRun Play(const std::string& script, const std::string& now = "2026-03-10 12:00:00",
+                 const std::vector<std::string>& moreOptions = {}) const;
 
 private:
     std::string dir_;

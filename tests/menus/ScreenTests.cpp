@@ -567,6 +567,9 @@ protected:
 };
 
 TEST_F(ExitPopUpTest, YesLeavesForTheLevelScreenAndIgnoresTapsWhileTheBoardSlidesIn) {
+    // The level being left had paid 10 coins on account.
+    Store()->setInt("GameCoin", 110);
+    DeductCoin = 10;
     Open();
     Tap(kYesX, kButtonsY);  // the board is still coming in
     Advance(1.0f);
@@ -578,6 +581,8 @@ TEST_F(ExitPopUpTest, YesLeavesForTheLevelScreenAndIgnoresTapsWhileTheBoardSlide
     EXPECT_EQ(Find<SubLevelScreen>(running()), nullptr) << "the hand-over waits 0.6 s";
     Advance(0.5f);
     EXPECT_NE(Find<SubLevelScreen>(running()), nullptr);
+    EXPECT_EQ(getCoin(), 100) << "the level screen takes the abandoned level's coins back";
+    EXPECT_EQ(DeductCoin, 0);
 }
 
 TEST_F(ExitPopUpTest, ContinueSlidesTheBoardAwayAndStays) {
