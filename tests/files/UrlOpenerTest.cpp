@@ -77,7 +77,8 @@ TEST_F(UrlOpenerTest, DesktopPassesTheAddressAsOneArgumentWithoutAShell) {
     setenv("PATH", oldPath.c_str(), 1);
     ASSERT_TRUE(started);
 
-    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+    // Up to a minute for the stand-in to start and write: a loaded machine is slow, never wrong.
+    for (int i = 0; i < 6000 && !std::filesystem::exists(record); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(record);
     std::string got(std::istreambuf_iterator<char>(in), {});
