@@ -137,6 +137,17 @@ TEST_F(ZoomController, PinchPullsTheAnchorTowardsTheWindowCentre) {
     EXPECT_NEAR(node->getPosition().y, -180.0f, 1e-3f);
 }
 
+// Two fingers that came down on the same spot give no distance to scale by: the pinch waits for one.
+TEST_F(ZoomController, FingersOnTheSameSpotDoNotBreakTheScale) {
+    down(1, 300, 450);
+    down(2, 300, 450);
+    spreadTo(300, 450, 200);
+    EXPECT_FLOAT_EQ(node->getScale(), 1.0f);
+    EXPECT_EQ(node->getPosition(), (Vec2{0, 0}));
+    spreadTo(300, 450, 400);
+    EXPECT_FLOAT_EQ(node->getScale(), 2.0f) << "the next move scales from the distance reached";
+}
+
 TEST_F(ZoomController, PinchWithoutCentringOnlyRebounds) {
     zoom->centerOnPinch = false;
     node->setScale(2.0f);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "DrawingTestSupport.h"
@@ -41,6 +42,26 @@ TEST_F(MutableTexture, InitKeepsFormatSizeAndBuffer) {
     EXPECT_NE(t->getTexData(), nullptr);
     EXPECT_NE(t->getName(), 0u);
     EXPECT_FALSE(t->isDirty());
+}
+
+// A texture GL cannot make keeps nothing: no buffer, so every pixel operation is refused.
+TEST_F(MutableTexture, FailedInitKeepsNoBuffer) {
+    for (const auto& [wide, high] : {std::pair{0u, 4u}, std::pair{4u, 0u}}) {
+        SCOPED_TRACE(::testing::Message() << wide << " x " << high);
+        void* buffer = std::calloc(64, 1);
+        auto* t = new VuTexture2DMutable();
+        EXPECT_FALSE(t->initWithData(buffer, PixelFormat::RGBA8888, wide, high, eng::Size{4, 4}));
+        EXPECT_EQ(t->getTexData(), nullptr);
+        EXPECT_FALSE(t->setPixelAt(Vec2{0, 0}, Color4B{1, 2, 3, 4}));
+        EXPECT_EQ(t->pixelAt(Vec2{0, 0}), (Color4B{0, 0, 0, 0}));
+        t->fill(Color4B{1, 2, 3, 4});
+        t->apply();
+        EXPECT_FALSE(t->isDirty());
+        t->release();
+        // Still the caller's: the texture did not free it.
+        EXPECT_EQ(static_cast<uint8_t*>(buffer)[0], 0);
+        std::free(buffer);
+    }
 }
 
 // Points are compared with the content size as floats, then truncated.
