@@ -86,6 +86,10 @@ bool setUp() {
     const auto dir = std::filesystem::temp_directory_path() / ("ink-drawing-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     w.dir = dir.string();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(world().dir, ignored);
+    });
     eng::FileUtils::getInstance()->addSearchPath(w.dir);
     savePng("bench-line.png", kImageWide, kImageHigh, lineArt());
     // A dark-line overlay as the drawing screen passes: thin lines on transparent.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -72,6 +73,11 @@ const std::string& fixtureDir() {
         const auto path = std::filesystem::temp_directory_path() /
                           ("ink-drawing-tests-" + std::to_string(static_cast<long>(::getpid())));
         std::filesystem::create_directories(path);
+        static const std::filesystem::path removeAtExit = path;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removeAtExit, ignored);
+        });
         eng::FileUtils::getInstance()->addSearchPath(path.string());
         return path.string();
     }();
