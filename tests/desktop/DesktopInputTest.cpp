@@ -116,7 +116,7 @@ TEST(InputScriptTest, BadLinesAreNamedByFileAndNumber) {
         "key home",            // the only key is back
         "shot ../escape.png",  // shots stay in the screenshot folder
         "shot picture.jpg",
-        "shot /tmp/x.png",
+        "shot /x.png",           // nor anywhere else
         "pinch 1 2 0 10 1",    // fingers on top of each other
         "move 1 2",            // no finger down
         "up 1 2",
