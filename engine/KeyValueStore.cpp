@@ -136,6 +136,15 @@ bool KeyValueStore::open(const std::string& dataDir) {
 
     std::string why;
     if (openFile(path, why)) return true;
+    // A file another program holds locked is someone's live save, not a broken one: moving it (and its
+    // journal) aside would lose it. This run keeps its save in memory and leaves the file alone.
+    const int code = db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
+    if (why.empty() && (code == SQLITE_BUSY || code == SQLITE_LOCKED)) {
+        closeDb();
+        values_.clear();
+        Log::debug("store", path + " is in use by another program; keeping the save in memory for this run");
+        return false;
+    }
     if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : "cannot open";
     closeDb();
     values_.clear();

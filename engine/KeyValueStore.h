@@ -26,8 +26,9 @@ public:
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     // Opens (or creates) the store file in dataDir, creating the directory if needed. A file that is
-    // not a readable store is renamed aside and the store starts empty. Returns false only when even a
-    // fresh file cannot be made; the store then keeps working in memory.
+    // not a readable store is renamed aside and the store starts empty. Returns false when even a fresh
+    // file cannot be made, or when another program holds the file locked (it is then left untouched);
+    // the store then keeps working in memory.
     bool open(const std::string& dataDir);
     // Back to an empty in-memory store (tests, shutdown).
     void close();

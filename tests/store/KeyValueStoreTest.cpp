@@ -200,6 +200,42 @@ TEST_F(StoreTest, UnreadableFileIsSetAsideAndDefaultsServed) {
     }
 }
 
+// Another program holding the save locked is not a broken file: the save must not be moved away from it.
+TEST_F(StoreTest, LockedFileIsLeftAloneAndTheRunKeepsItsSaveInMemory) {
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(dir.path()));
+        store.setInt("GameCoin", 77);
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(storeFile().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                   "INSERT OR REPLACE INTO store VALUES('Holder', 0, 1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    trace.clear();
+    {
+        KeyValueStore blocked;
+        EXPECT_FALSE(blocked.open(dir.path()));
+        EXPECT_TRUE(blocked.getSetAsidePath().empty());
+        EXPECT_TRUE(blocked.getFilePath().empty());
+        blocked.setInt("GameCoin", 5); // kept in memory only
+        EXPECT_EQ(blocked.getInt("GameCoin"), 5);
+    }
+    bool logged = false;
+    for (const std::string& l : trace) logged |= l.rfind("log store ", 0) == 0 && l.find("in use") != std::string::npos;
+    EXPECT_TRUE(logged);
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().string().find(".unreadable"), std::string::npos) << entry.path();
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(dir.path()));
+    EXPECT_EQ(again.getInt("GameCoin"), 77);
+    EXPECT_EQ(again.getInt("Holder"), 1);
+}
+
 TEST_F(StoreTest, EmptyFileIsTakenAsANewStore) {
     writeFile(storeFile(), "");
     KeyValueStore store;
