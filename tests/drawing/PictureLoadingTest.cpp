@@ -8,7 +8,9 @@
 
 #include "LoadedPicture.h"
 #include "drawing/VuTexture2DMutable.h"
+#include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "engine/Texture2D.h"
 
 namespace drawtest {
@@ -81,6 +83,19 @@ TEST_F(PictureLoading, ThresholdIsBelowTenOnEveryChannel) {
         const eng::Color4B expected = cases[i].outline ? eng::Color4B{0, 0, 0, 0} : eng::Color4B{255, 255, 255, 0};
         EXPECT_EQ(layer->colourAt(i, 0), expected);
     }
+}
+
+// A new colouring layer starts its job with an empty texture cache.
+TEST_F(PictureLoading, CreatingTheLayerEmptiesTheTextureCache) {
+    writeArt(name, {"..", ".."});
+    auto* cache = eng::Director::getInstance()->getTextureCache();
+    ASSERT_NE(cache->addImage(name), nullptr);
+    ASSERT_GT(cache->getTextureCount(), 0u);
+    layer = VuSpriteFloodFill::create();
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    EXPECT_EQ(cache->getTextureForKey(name), nullptr);
 }
 
 // The drawing screen's scene may be squeezed vertically: loading renders the line art at the scene's
