@@ -28,11 +28,16 @@ const char* kVertexShader = R"(
 attribute vec3 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
+attribute float a_order;
 uniform mat4 u_mvp;
+uniform float u_depthStep;
 varying vec4 v_color;
 varying vec2 v_texCoord;
 void main() {
     gl_Position = u_mvp * vec4(a_position, 1.0);
+    // Each quad lies a hair nearer than the ones drawn before it, so that with the depth test on,
+    // pictures lying on the same plane keep painter's order instead of fighting over their depth.
+    gl_Position.z -= a_order * u_depthStep * gl_Position.w;
     v_color = a_color;
     v_texCoord = a_texCoord;
 }
@@ -62,7 +67,7 @@ void main() {
 }
 )";
 
-enum Attribute : GLuint { POSITION = 0, COLOR = 1, TEXCOORD = 2 };
+enum Attribute : GLuint { POSITION = 0, COLOR = 1, TEXCOORD = 2, ORDER = 3 };
 
 GLuint compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -94,6 +99,7 @@ GLuint link(const char* vs, const char* fs) {
     glBindAttribLocation(p, POSITION, "a_position");
     glBindAttribLocation(p, COLOR, "a_color");
     glBindAttribLocation(p, TEXCOORD, "a_texCoord");
+    glBindAttribLocation(p, ORDER, "a_order");
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -194,6 +200,7 @@ Renderer::~Renderer() {
     if (textured_.id) glDeleteProgram(textured_.id);
     if (alphaTest_.id) glDeleteProgram(alphaTest_.id);
     if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (orderVbo_) glDeleteBuffers(1, &orderVbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
 }
@@ -222,6 +229,7 @@ void Renderer::ensureGL() {
         if (!p.id) return p;
         p.mvp = glGetUniformLocation(p.id, "u_mvp");
         p.texture = glGetUniformLocation(p.id, "u_texture");
+        p.depthStep = glGetUniformLocation(p.id, "u_depthStep");
         if (threshold) p.threshold = glGetUniformLocation(p.id, "u_threshold");
         glUseProgram(p.id);
         glUniform1i(p.texture, 0);
@@ -232,6 +240,7 @@ void Renderer::ensureGL() {
 
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
+    glGenBuffers(1, &orderVbo_);
     std::vector<GLushort> indices(kMaxBatchQuads * 6);
     for (size_t i = 0; i < kMaxBatchQuads; ++i) {
         const auto base = GLushort(i * 4);
@@ -313,7 +322,8 @@ void Renderer::endFrame() {
         glDisable(GL_DEPTH_TEST);
     }
     stateKnown_ = false;
-    execute(0, frameProjection());
+    // In perspective a picture lifted off the plane lands elsewhere than its design-area box says.
+    execute(0, frameProjection(), projection_ == Projection::_2D);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     stencilLayers_.clear();
@@ -377,7 +387,7 @@ void Renderer::renderDetached(int width, int height) {
     stencilLayers_.clear();
     glDisable(GL_STENCIL_TEST);
     stateKnown_ = false;
-    execute(index, toMat4(ortho(0.f, float(width), 0.f, float(height), -1024.f, 1024.f)));
+    execute(index, toMat4(ortho(0.f, float(width), 0.f, float(height), -1024.f, 1024.f)), true);
     stencilLayers_ = std::move(savedStencil);
     if (!stencilLayers_.empty()) applyStencilFunc();
     if (depthWasOn) glEnable(GL_DEPTH_TEST);
@@ -388,7 +398,32 @@ void Renderer::renderDetached(int width, int height) {
     if (queues_.empty()) queues_.resize(1);
 }
 
-void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, std::vector<Vertex>& vertices) {
+namespace {
+
+// Where a command's quads lie in the design area.
+Renderer::Box boundsOf(const Quad* quads, size_t count) {
+    Renderer::Box b{1e30f, 1e30f, -1e30f, -1e30f};
+    for (size_t i = 0; i < count; ++i)
+        for (const Vertex* v : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr}) {
+            b.minX = std::min(b.minX, v->x);
+            b.minY = std::min(b.minY, v->y);
+            b.maxX = std::max(b.maxX, v->x);
+            b.maxY = std::max(b.maxY, v->y);
+        }
+    return b;
+}
+
+bool overlaps(const Renderer::Box& a, const Renderer::Box& b) {
+    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
+// How far back a command may travel to join a batch of its texture, in batches and in pictures passed.
+constexpr size_t kMergeWindowOps = 48;
+constexpr size_t kMergeWindowBoxes = 512;
+
+} // namespace
+
+void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, bool reorder) {
     if (queueIndex >= queues_.size()) return;
     Queue& q = queues_[queueIndex];
     q.order.resize(q.commands.size());
@@ -398,7 +433,7 @@ void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, std::vector<Vertex>
     for (uint32_t index : q.order) {
         const Command& c = queues_[queueIndex].commands[index];
         if (c.kind == Command::GROUP) {
-            plan(c.first, ops, vertices);
+            plan(c.first, ops, reorder);
             continue;
         }
         if (c.kind == Command::CUSTOM) {
@@ -408,45 +443,77 @@ void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, std::vector<Vertex>
             ops.push_back(std::move(op));
             continue;
         }
-        const Queue& owner = queues_[queueIndex];
-        const Vertex* v = &owner.quads[c.first].bl;
-        Op* last = ops.empty() ? nullptr : &ops.back();
-        if (!last || last->kind != Op::BATCH || last->texture != c.texture || !(last->blend == c.blend) ||
-            last->threshold != c.alphaThreshold) {
+        const Quad* quads = &queues_[queueIndex].quads[c.first];
+        const auto sameState = [&c](const Op& op) {
+            return op.kind == Op::BATCH && op.texture == c.texture && op.blend == c.blend &&
+                   op.threshold == c.alphaThreshold;
+        };
+        Op* target = !ops.empty() && sameState(ops.back()) ? &ops.back() : nullptr;
+        const Box box = boundsOf(quads, c.count);
+        if (!target && reorder) {
+            // Drawing order only matters where pictures overlap: a picture may join an earlier batch of its
+            // texture when it covers nothing drawn since. Custom commands (stencil set-up) are never passed.
+            size_t boxesSeen = 0;
+            for (size_t k = ops.size(), opsSeen = 0; k-- > 0 && opsSeen < kMergeWindowOps; ++opsSeen) {
+                Op& op = ops[k];
+                if (op.kind != Op::BATCH) break;
+                if (sameState(op)) {
+                    target = &op;
+                    break;
+                }
+                bool blocked = boxesSeen + op.boxes.size() > kMergeWindowBoxes;
+                for (size_t b = 0; b < op.boxes.size() && !blocked; ++b) blocked = overlaps(box, op.boxes[b]);
+                if (blocked) break;
+                boxesSeen += op.boxes.size();
+            }
+        }
+        if (!target) {
             Op op{};
             op.kind = Op::BATCH;
             op.texture = c.texture;
             op.blend = c.blend;
             op.threshold = c.alphaThreshold;
-            op.firstVertex = uint32_t(vertices.size());
             ops.push_back(std::move(op));
-            last = &ops.back();
+            target = &ops.back();
         }
-        vertices.insert(vertices.end(), v, v + size_t(c.count) * 4);
-        last->quadCount += c.count;
+        target->parts.push_back({quads, c.count});
+        target->boxes.push_back(box);
+        target->quadCount += c.count;
     }
 }
 
-void Renderer::execute(size_t queueIndex, const Mat4& viewProjection) {
+void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, bool reorder) {
     std::vector<Op> ops;
+    plan(queueIndex, ops, reorder);
     std::vector<Vertex> vertices;
-    plan(queueIndex, ops, vertices);
+    for (Op& op : ops) {
+        op.firstVertex = uint32_t(vertices.size());
+        for (const auto& [quads, count] : op.parts) vertices.insert(vertices.end(), &quads->bl, &quads->bl + size_t(count) * 4);
+    }
     run(ops, vertices, viewProjection);
 }
 
 void Renderer::uploadVertices(const std::vector<Vertex>& vertices) {
+    if (vertices.size() > orderCapacity_) {
+        // The quad number of every vertex of a run, kept on the GPU and only ever grown.
+        orderCapacity_ = std::max<size_t>(vertices.size(), 4096);
+        std::vector<float> order(orderCapacity_);
+        for (size_t i = 0; i < order.size(); ++i) order[i] = float(i / 4);
+        glBindBuffer(GL_ARRAY_BUFFER, orderVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(order.size() * sizeof(float)), order.data(), GL_STATIC_DRAW);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glEnableVertexAttribArray(POSITION);
     glEnableVertexAttribArray(COLOR);
     glEnableVertexAttribArray(TEXCOORD);
+    glEnableVertexAttribArray(ORDER);
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_BLEND);
+    glDisable(GL_BLEND);
     boundProgram_ = 0;
     boundTexture_ = ~0u;
-    boundBlend_ = {GL_ONE, GL_ZERO};
-    glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    boundBlend_ = BlendFunc::DISABLE;
     stateKnown_ = true;
 }
 
@@ -476,6 +543,9 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
         // The projection differs between the frame and render targets, so it is set once per run.
         if (mvpSetFor[alphaTest] != program.id) {
             glUniformMatrix4fv(program.mvp, 1, GL_FALSE, viewProjection.m);
+            // Two steps of a 24-bit depth buffer per quad: beyond the rounding of coplanar quads, yet
+            // a few hundred quads add up to only a few units of height near the page plane.
+            glUniform1f(program.depthStep, glIsEnabled(GL_DEPTH_TEST) ? 1.f / float(1 << 22) : 0.f);
             mvpSetFor[alphaTest] = program.id;
         }
         if (alphaTest) glUniform1f(program.threshold, op.threshold);
@@ -487,10 +557,14 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
         if (!(op.blend == boundBlend_)) {
             // Coverage accumulates in the alpha channel the usual "over" way whatever the colour blending,
             // so render targets read back with honest alpha (transparent stays 0, opaque becomes 255).
-            if (op.blend == BlendFunc::DISABLE)
-                glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
-            else
+            // Opaque pictures skip blending altogether: a software rasteriser has a much faster path
+            // for unblended quads than for blending with factors ONE, ZERO.
+            if (op.blend == BlendFunc::DISABLE) {
+                glDisable(GL_BLEND);
+            } else {
+                if (boundBlend_ == BlendFunc::DISABLE) glEnable(GL_BLEND);
                 glBlendFuncSeparate(op.blend.src, op.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
             boundBlend_ = op.blend;
         }
         for (size_t done = 0; done < op.quadCount; done += kMaxBatchQuads) {
@@ -502,6 +576,10 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
                                   reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
             glVertexAttribPointer(TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                   reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+            glBindBuffer(GL_ARRAY_BUFFER, orderVbo_);
+            glVertexAttribPointer(ORDER, 1, GL_FLOAT, GL_FALSE, sizeof(float),
+                                  reinterpret_cast<const void*>((size_t(op.firstVertex) + done * 4) * sizeof(float)));
+            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
             glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
             ++drawCalls_;
         }

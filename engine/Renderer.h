@@ -36,6 +36,9 @@ struct Quad {
 class Renderer {
 public:
     enum class Projection { _2D, _3D };
+    struct Box {
+        float minX, minY, maxX, maxY;
+    };
 
     Renderer();
     virtual ~Renderer();
@@ -114,7 +117,7 @@ private:
     };
     struct Program {
         GLuint id = 0;
-        GLint mvp = -1, texture = -1, threshold = -1;
+        GLint mvp = -1, texture = -1, threshold = -1, depthStep = -1;
     };
 
     Queue& currentQueue() { return queues_[queueStack_.back()]; }
@@ -127,10 +130,13 @@ private:
         uint32_t firstVertex;
         uint32_t quadCount;
         std::function<void()> fn;
+        std::vector<std::pair<const Quad*, uint32_t>> parts; // the queued quads of this batch, in order
+        std::vector<Box> boxes;                              // where each part lies
     };
-    // Sorts the queue (and its groups) into draw batches and commands, then draws them.
-    void execute(size_t queueIndex, const Mat4& viewProjection);
-    void plan(size_t queueIndex, std::vector<Op>& ops, std::vector<Vertex>& vertices);
+    // Sorts the queue (and its groups) into draw batches and commands, then draws them. With reorder,
+    // pictures that overlap nothing drawn in between join an earlier batch of their texture.
+    void execute(size_t queueIndex, const Mat4& viewProjection, bool reorder);
+    void plan(size_t queueIndex, std::vector<Op>& ops, bool reorder);
     void run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const Mat4& viewProjection);
     void uploadVertices(const std::vector<Vertex>& vertices);
     unsigned runCounter_ = 0;
@@ -144,7 +150,8 @@ private:
     std::vector<size_t> detachedStack_;
 
     Program textured_, alphaTest_;
-    GLuint vbo_ = 0, ibo_ = 0, whiteTexture_ = 0;
+    GLuint vbo_ = 0, ibo_ = 0, orderVbo_ = 0, whiteTexture_ = 0;
+    size_t orderCapacity_ = 0;
     bool glReady_ = false;
 
     int viewportW_ = 768, viewportH_ = 1024;

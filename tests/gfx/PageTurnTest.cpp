@@ -81,3 +81,42 @@ TEST_F(PageTurnTest, HalfTurnedPageIsForeshortenedInPerspective) {
     EXPECT_NEAR(spine, 32, 1);
     EXPECT_GT(std::abs(edge - spine), 6) << "edge " << edge << " spine " << spine;
 }
+
+// With the depth test on, a page lifted towards the eye hides flat pictures drawn after it where it is in
+// front of them; pictures lying on the page itself, and flat pictures on each other, keep painter's order.
+TEST_F(PageTurnTest, DepthTestLetsARaisedPageHideWhatIsDrawnAfterIt) {
+    const Color4B kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255};
+    const auto count = [this](const Color4B& c) {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) n += colorNear(pixelAt(x, y), c, 10) ? 1 : 0;
+        return n;
+    };
+    for (bool depth : {false, true}) {
+        renderer_->setDepthTest(depth);
+        Node* root = Node::create();
+        Sprite* lifted = page(-60);
+        Sprite* sticker = Sprite::createWithTexture(solidTexture(kYellow, 6, 6));
+        sticker->setPosition(18, 16); // on the green half of the page
+        lifted->addChild(sticker);
+        root->addChild(lifted);
+        Sprite* under = Sprite::createWithTexture(solidTexture(kBlue, 30, 64));
+        under->setAnchorPoint(Vec2(0, 0));
+        under->setPosition(34, 0);
+        root->addChild(under); // added later: on top unless depth says otherwise
+        Sprite* flatTop = Sprite::createWithTexture(solidTexture(kRed, 8, 8));
+        flatTop->setPosition(56, 6);
+        root->addChild(flatTop);
+        render(root);
+        if (depth) saveFrame("page-depth.png");
+        EXPECT_TRUE(colorNear(pixelAt(56, 6), kRed)) << "flat on flat keeps painter's order, depth " << depth;
+        EXPECT_TRUE(colorNear(pixelAt(40, 60), kBlue)) << "above the page, depth " << depth;
+        if (depth) {
+            EXPECT_TRUE(colorNear(pixelAt(40, 32), kGreen)) << "the lifted page is in front";
+            EXPECT_GT(count(kYellow), 12) << "the sticker on the page is not lost in the page's depth";
+        } else {
+            EXPECT_TRUE(colorNear(pixelAt(40, 32), kBlue)) << "painter's order: drawn later is on top";
+        }
+    }
+    renderer_->setDepthTest(false);
+}

@@ -1,5 +1,6 @@
 #include "GfxFixture.h"
 
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Screenshot.h"
 #include "engine/Sprite.h"
@@ -12,30 +13,65 @@ const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255};
 using RendererTest = gfxtest::GfxTest;
 } // namespace
 
-// Neighbours in draw order that share a texture and blending go out in one draw call; a different
-// texture in between splits the run.
-TEST_F(RendererTest, BatchesRunsOfTheSameTexture) {
+// Pictures of one texture go out in one draw call. A picture may join an earlier batch of its texture
+// only when it overlaps nothing drawn in between, so what is seen never changes.
+TEST_F(RendererTest, BatchesByTextureWithoutChangingWhatOverlaps) {
     Texture2D* a = solidTexture(kRed);
     Texture2D* b = solidTexture(kGreen);
     struct Case {
         const char* what;
         std::function<Texture2D*(int)> pick;
+        std::function<Vec2(int)> place;
         int drawCalls;
     } cases[] = {
-        {"one texture", [&](int) { return a; }, 1},
-        {"two runs", [&](int i) { return i < 50 ? a : b; }, 2},
-        {"alternating", [&](int i) { return i % 2 ? a : b; }, 100},
+        {"one texture, overlapping", [&](int) { return a; }, [](int i) { return Vec2(float(i % 50), 30); }, 1},
+        {"two runs", [&](int i) { return i < 32 ? a : b; }, [](int i) { return Vec2(float(i % 50), 30); }, 2},
+        // Every picture covers the one before: the order must be kept, one call each.
+        {"alternating on one spot", [&](int i) { return i % 2 ? a : b; }, [](int) { return Vec2(32, 32); }, 64},
+        // A grid of separate 4 x 4 cells: the two textures can each go out at once.
+        {"alternating side by side", [&](int i) { return i % 2 ? a : b; },
+         [](int i) { return Vec2(float(i % 8) * 8 + 4, float(i / 8) * 8 + 4); }, 2},
     };
     for (const Case& c : cases) {
         Node* root = Node::create();
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 64; ++i) {
             Sprite* s = Sprite::createWithTexture(c.pick(i));
-            s->setPosition(float(i % 60), float(i / 2));
+            s->setPosition(c.place(i));
             root->addChild(s);
         }
         render(root);
         EXPECT_EQ(renderer_->getDrawCallCount(), c.drawCalls) << c.what;
+        // The last picture added at each place is the one seen there.
+        for (int i = 0; i < 64; ++i) {
+            const Vec2 p = c.place(i);
+            bool coveredLater = false;
+            for (int j = i + 1; j < 64 && !coveredLater; ++j)
+                coveredLater = std::abs(c.place(j).x - p.x) < 4 && std::abs(c.place(j).y - p.y) < 4;
+            if (coveredLater) continue;
+            EXPECT_TRUE(colorNear(pixelAt(int(p.x), int(p.y)), c.pick(i) == a ? kRed : kGreen)) << c.what << " " << i;
+        }
     }
+}
+
+// A stencil set-up between two pictures of one texture keeps them apart: the second is clipped, the
+// first is not.
+TEST_F(RendererTest, BatchesNeverReachAcrossAClippingNode) {
+    Node* root = Node::create();
+    Texture2D* red = solidTexture(kRed);
+    Sprite* before = Sprite::createWithTexture(red);
+    before->setPosition(10, 10);
+    root->addChild(before);
+    Sprite* hole = Sprite::createWithTexture(solidTexture(kGreen, 8, 8));
+    hole->setPosition(50, 50);
+    ClippingNode* clip = ClippingNode::create(hole);
+    clip->setInverted(true);
+    root->addChild(clip);
+    Sprite* inside = Sprite::createWithTexture(red);
+    inside->setPosition(50, 50);
+    clip->addChild(inside);
+    render(root);
+    EXPECT_TRUE(colorNear(pixelAt(10, 10), kRed));
+    EXPECT_TRUE(colorNear(pixelAt(50, 50), Color4B(0, 0, 0, 255))) << "cut out by the inverted clipper";
 }
 
 TEST_F(RendererTest, InvisibleNodesAndTheirChildrenDrawNothing) {
