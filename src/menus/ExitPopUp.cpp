@@ -39,7 +39,6 @@ bool ExitPopUp::init() {
     keys_ = AddIdleKeyListener(this);
     AddTouchListener(this, true, [this](eng::Touch* t) { return onTouchBegan(t); });
 
-    const eng::Size win = WinSize();
     const float sx = ScaleX(), sy = ScaleY();
     board_ = eng::Layer::create();
     board_->setPosition(0, 1500);

@@ -212,7 +212,6 @@ void MainLevelScreen::HintForSeason(eng::Vec2 point) {
     clip->setInverted(true);
     addChild(clip, 100, kHintTag);
 
-    const eng::Size win = WinSize();
     eng::Sprite* dim = WindowPicture(clip, "Complete_PopupBg.png", 10);
     dim->setOpacity(0);
     dim->runAction(eng::FadeTo::create(1.2f, 255));

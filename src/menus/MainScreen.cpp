@@ -51,7 +51,6 @@ bool MainScreen::init() {
     addChild(particles, 1000);
     MSParObj = particles;
 
-    const eng::Size win = WinSize();
     WindowPicture(this, "MS_Bg.png");
 
     if (auto* sky = eng::ParticleSystem::create("SkyParticle.plist")) {

@@ -45,7 +45,6 @@ bool SettingsPopup::init() {
     AddIdleKeyListener(this);
     touch_ = AddTouchListener(this, true, [this](eng::Touch* t) { return onTouchBegan(t); });
 
-    const eng::Size win = WinSize();
     dimmer_ = WindowPicture(this, "Complete_PopupBg.png");
     board_ = eng::Layer::create();
     board_->setPosition(0, 1200);

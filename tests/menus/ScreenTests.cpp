@@ -547,7 +547,9 @@ TEST_F(CongratulationTest, ShownFromTwoToFiveSecondsThenGoneByItself) {
         now = k.at;
         const bool present = Find<CongratulationPopup>(screen) != nullptr;
         EXPECT_EQ(present, k.present);
-        if (present) EXPECT_EQ(std::abs(board->getPosition().y - rest) < 0.5f, k.atRest) << board->getPosition().y;
+        if (present) {
+            EXPECT_EQ(std::abs(board->getPosition().y - rest) < 0.5f, k.atRest) << board->getPosition().y;
+        }
     }
     // No tap could have shortened it: touches are swallowed without effect.
 }
