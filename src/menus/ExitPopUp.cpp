@@ -40,11 +40,7 @@ bool ExitPopUp::init() {
     AddTouchListener(this, true, [this](eng::Touch* t) { return onTouchBegan(t); });
 
     const float sx = ScaleX(), sy = ScaleY();
-    board_ = eng::Layer::create();
-    board_->setPosition(0, 1500);
-    addChild(board_);
-    board_->runAction(Seq(Call([] { PlayEffect("panel entry.mp3"); }),
-                          eng::EaseBackOut::create(eng::MoveBy::create(0.5f, eng::Vec2{0, -1500}))));
+    board_ = DropInBoard(this, 0.5f);
 
     auto onTop = [](eng::Node* node) {
         if (node) node->setGlobalZOrder(kOnTop);

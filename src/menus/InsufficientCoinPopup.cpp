@@ -24,11 +24,7 @@ bool InsufficientCoinPopup::init() {
     AddTouchListener(this, true, [this](eng::Touch* t) { return onTouchBegan(t); });
 
     const float sx = ScaleX(), sy = ScaleY();
-    board_ = eng::Layer::create();
-    board_->setPosition(0, 1500);
-    addChild(board_);
-    board_->runAction(Seq(Call([] { PlayEffect("panel entry.mp3"); }),
-                          eng::EaseBackOut::create(eng::MoveBy::create(0.5f, eng::Vec2{0, -1500}))));
+    board_ = DropInBoard(this, 0.5f);
 
     WindowPicture(board_, "Complete_PopupBg.png");
     createSprite(board_, "IC_Popup.png", Scaled(384, 521))->setScale(sx, sy);

@@ -74,6 +74,15 @@ eng::Sequence* PressPulse() {
                eng::ScaleTo::create(0.2f, 0.85f * sx, 1.0f * sy), eng::ScaleTo::create(0.2f, sx, sy));
 }
 
+eng::Layer* DropInBoard(eng::Node* popup, float seconds) {
+    auto* board = eng::Layer::create();
+    board->setPosition(0, 1500);
+    popup->addChild(board);
+    board->runAction(Seq(Call([] { PlayEffect("panel entry.mp3"); }),
+                         eng::EaseBackOut::create(eng::MoveBy::create(seconds, eng::Vec2{0, -1500}))));
+    return board;
+}
+
 void ResumeScreenBelow(eng::Node* popup) {
     eng::Node* parent = popup->getParent();
     eng::Node* grand = parent ? parent->getParent() : nullptr;

@@ -8,6 +8,7 @@
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Layer.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
@@ -51,6 +52,9 @@ eng::EventListenerTouchOneByOne* AddTouchListener(eng::Node* owner, bool swallow
 
 // The squash pulse of the exit and not-enough-coins buttons (0.6 s).
 eng::Sequence* PressPulse();
+// A popup's board: a layer added to `popup` 1500 above its place, dropped in with the panel sound and an
+// overshoot over `seconds`.
+eng::Layer* DropInBoard(eng::Node* popup, float seconds);
 // Wakes everything a popup's opener paused: the running scene's children, the popup's parent, and sounds.
 void ResumeScreenBelow(eng::Node* popup);
 

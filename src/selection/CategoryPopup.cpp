@@ -37,11 +37,7 @@ bool CategoryPopup::init() {
     const eng::Size win = WinSize();
     dimmer_ = WindowPicture(this, "Complete_PopupBg.png");
 
-    board_ = eng::Layer::create();
-    board_->setPosition(0, 1500);
-    addChild(board_);
-    board_->runAction(Seq(Call([] { PlayEffect("panel entry.mp3"); }),
-                          eng::EaseBackOut::create(eng::MoveBy::create(1.0f, eng::Vec2{0, -1500}))));
+    board_ = DropInBoard(this, 1.0f);
 
     createSprite(board_, "CategoryPopup.png", eng::Vec2{win.width / 2, 570});
     createSprite(board_, "CategoryTitle" + std::to_string(WhichSeason) + ".png", eng::Vec2{385, 940});
