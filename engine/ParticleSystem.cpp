@@ -375,12 +375,16 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
     if (!_texture || _particles.empty()) return;
     const Vec2 current = emitterWorldPosition();
+    // Free particles were emitted at world points; the emitter may have moved, turned or grown since.
+    const Mat4 worldToNode = _positionType == PositionType::FREE ? getWorldToNodeTransform() : Mat4::IDENTITY;
     const float opacity = float(_displayedOpacity) / 255.f;
     _quads.resize(_particles.size());
     for (size_t i = 0; i < _particles.size(); ++i) {
         const Particle& p = _particles[i];
-        // A free particle stays where it was emitted: undo the emitter's movement since then.
-        const Vec2 at = _positionType == PositionType::GROUPED ? p.pos : p.pos - (current - p.startPos);
+        // A free particle stays where it was emitted; a relative one only undoes the emitter's own moves.
+        Vec2 at = p.pos;
+        if (_positionType == PositionType::FREE) at += worldToNode.transformPoint(p.startPos);
+        if (_positionType == PositionType::RELATIVE) at -= current - p.startPos;
         const float half = p.size * 0.5f;
         const float r = -p.rotation * kDegToRad;
         const float c = std::cos(r), s = std::sin(r);

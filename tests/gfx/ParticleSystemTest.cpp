@@ -217,3 +217,35 @@ TEST_F(ParticleSystemTest, LivingParticlesAreDrawnWithTheirColour) {
     EXPECT_TRUE(colorNear(pixelAt(32, 32), Color4B(255, 0, 0, 255), 4));
     EXPECT_TRUE(colorNear(pixelAt(5, 5), Color4B(0, 0, 0, 255)));
 }
+
+// A free particle stays where it was emitted when the emitter moves on, also when the emitter is turned
+// and scaled (the shop's coin trail is rotated by 20 degrees while it flies to the counter).
+TEST_F(ParticleSystemTest, FreeParticlesStayWhereTheyWereEmittedWhenTheEmitterMoves) {
+    struct Case {
+        float rotation, scale;
+    } cases[] = {{0, 1}, {20, 1}, {20, 2}, {-90, 0.5f}};
+    for (const Case& c : cases) {
+        ParticleSystem* p = make({{"maxParticles", "<integer>1</integer>"},
+                                  {"emissionRate", "<real>60</real>"},
+                                  {"speed", "<real>0</real>"},
+                                  {"gravityy", "<real>0</real>"},
+                                  {"startParticleSize", "<real>6</real>"},
+                                  {"finishParticleSize", "<real>6</real>"},
+                                  {"finishColorRed", "<real>1</real>"},
+                                  {"finishColorGreen", "<real>0.5</real>"},
+                                  {"finishColorBlue", "<real>0</real>"},
+                                  {"finishColorAlpha", "<real>1</real>"}});
+        ASSERT_TRUE(p);
+        Node* root = Node::create();
+        root->addChild(p);
+        p->setRotation(c.rotation);
+        p->setScale(c.scale);
+        p->setPosition(16, 16);
+        run(p, 0.05f);
+        ASSERT_EQ(p->getParticleCount(), 1);
+        p->setPosition(48, 44);
+        render(root);
+        EXPECT_FALSE(colorNear(pixelAt(16, 16), Color4B(0, 0, 0, 255), 40)) << "rotation " << c.rotation << " scale " << c.scale;
+        EXPECT_TRUE(colorNear(pixelAt(48, 44), Color4B(0, 0, 0, 255))) << "rotation " << c.rotation << " scale " << c.scale;
+    }
+}
