@@ -1,5 +1,7 @@
 #include "engine/Application.h"
 
+#include "engine/GLContext.h"
+
 namespace eng {
 namespace {
 Application* currentApplication = nullptr;
@@ -17,5 +19,18 @@ Application::~Application() {
 void Application::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs = attrs; }
 
 GLContextAttrs Application::getGLContextAttrs() { return contextAttrs; }
+
+GLSurfaceFormat Application::getGLSurfaceFormat()
+{
+    GLSurfaceFormat format;
+    format.red = contextAttrs.redBits;
+    format.green = contextAttrs.greenBits;
+    format.blue = contextAttrs.blueBits;
+    format.alpha = contextAttrs.alphaBits;
+    format.depth = contextAttrs.depthBits;
+    format.stencil = contextAttrs.stencilBits;
+    format.multisampling = contextAttrs.multisamplingCount;
+    return format;
+}
 
 }  // namespace eng

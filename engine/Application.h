@@ -3,6 +3,8 @@
 
 namespace eng {
 
+struct GLSurfaceFormat;
+
 // What the drawing surface is asked for.
 struct GLContextAttrs {
     int redBits = 8;
@@ -32,6 +34,8 @@ public:
 
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
+    // The same attributes as a surface request for a GL context.
+    static GLSurfaceFormat getGLSurfaceFormat();
 };
 
 }  // namespace eng

@@ -200,15 +200,7 @@ int runDesktopProgram(int argc, const char* const* argv) {
     if (ink_parlour_app_init) ink_parlour_app_init(nullptr);
     eng::Application* app = eng::Application::getInstance();
     if (app) app->initGLContextAttrs();
-    eng::GLContextAttrs attrs = eng::Application::getGLContextAttrs();
-    eng::GLSurfaceFormat format;
-    format.red = attrs.redBits;
-    format.green = attrs.greenBits;
-    format.blue = attrs.blueBits;
-    format.alpha = attrs.alphaBits;
-    format.depth = attrs.depthBits;
-    format.stencil = attrs.stencilBits;
-    format.multisampling = attrs.multisamplingCount;
+    const eng::GLSurfaceFormat format = eng::Application::getGLSurfaceFormat();
 
     int width = opt.windowWidth, height = opt.windowHeight;
     std::unique_ptr<eng::GLContext> context;

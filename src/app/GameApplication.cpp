@@ -86,15 +86,7 @@ void makeViewIfMissing()
 {
     auto* director = eng::Director::getInstance();
     if (director->getOpenGLView()) return;
-    eng::GLContextAttrs attrs = eng::Application::getGLContextAttrs();
-    eng::GLSurfaceFormat format;
-    format.red = attrs.redBits;
-    format.green = attrs.greenBits;
-    format.blue = attrs.blueBits;
-    format.alpha = attrs.alphaBits;
-    format.depth = attrs.depthBits;
-    format.stencil = attrs.stencilBits;
-    format.multisampling = attrs.multisamplingCount;
+    const eng::GLSurfaceFormat format = eng::Application::getGLSurfaceFormat();
 
     auto view = std::make_unique<OwnView>();
     if (hasDisplay()) view->context = eng::GLContext::createWindow(kViewName, kDesignWidth, kDesignHeight, format);
