@@ -49,26 +49,49 @@ uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v),
 
 }  // namespace
 
-// --- Sequence -----------------------------------------------------------------------------------------------
+// --- ActionList ---------------------------------------------------------------------------------------------
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+template <class Derived>
+Derived* ActionList<Derived>::create(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> list = upToFirstNull(actions);
     if (list.empty()) return nullptr;
-    return make<Sequence>(list);
+    return make<Derived>(list);
 }
 
-Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
+template <class Derived>
+Derived* ActionList<Derived>::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     if (!one || !two) return nullptr;
     return create(std::vector<FiniteTimeAction*>{one, two});
 }
 
-Sequence::~Sequence() { releaseAll(_actions); }
+template <class Derived>
+ActionList<Derived>::~ActionList() {
+    releaseAll(_actions);
+}
 
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+template <class Derived>
+bool ActionList<Derived>::holdActions(const std::vector<FiniteTimeAction*>& actions) {
     if (actions.empty()) return false;
     releaseAll(_actions);
     _actions = actions;
     retainAll(_actions);
+    return true;
+}
+
+template <class Derived>
+std::vector<FiniteTimeAction*> ActionList<Derived>::clonedActions() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (FiniteTimeAction* a : _actions) copies.push_back(a->clone());
+    return copies;
+}
+
+template class ActionList<Sequence>;
+template class ActionList<Spawn>;
+
+// --- Sequence -----------------------------------------------------------------------------------------------
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    if (!holdActions(actions)) return false;
     _starts.clear();
     double total = 0.0;
     for (FiniteTimeAction* a : _actions) {
@@ -78,11 +101,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     return initWithDuration(static_cast<float>(total));
 }
 
-Sequence* Sequence::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* a : _actions) copies.push_back(a->clone());
-    return create(copies);
-}
+Sequence* Sequence::clone() const { return create(clonedActions()); }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
@@ -148,24 +167,8 @@ void Sequence::advance(bool deferReached) {
 
 // --- Spawn --------------------------------------------------------------------------------------------------
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> list = upToFirstNull(actions);
-    if (list.empty()) return nullptr;
-    return make<Spawn>(list);
-}
-
-Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
-    if (!one || !two) return nullptr;
-    return create(std::vector<FiniteTimeAction*>{one, two});
-}
-
-Spawn::~Spawn() { releaseAll(_actions); }
-
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    if (actions.empty()) return false;
-    releaseAll(_actions);
-    _actions = actions;
-    retainAll(_actions);
+    if (!holdActions(actions)) return false;
     float longest = 0.f;
     for (FiniteTimeAction* a : _actions) longest = std::max(longest, a->getDuration());
     _given.assign(_actions.size(), 0.0);
@@ -173,11 +176,7 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     return initWithDuration(longest);
 }
 
-Spawn* Spawn::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* a : _actions) copies.push_back(a->clone());
-    return create(copies);
-}
+Spawn* Spawn::clone() const { return create(clonedActions()); }
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reversed;

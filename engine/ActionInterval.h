@@ -9,19 +9,32 @@
 
 namespace eng {
 
-// Children run one after another. Time is kept against the children's summed durations, so nothing drifts;
-// a child reached during a step starts and first acts on the next step, which is why a duration-0 action
-// placed after a wait acts on the step after the one in which the wait ended.
-class Sequence : public ActionInterval {
+// An action made of a list of children (Sequence, Spawn): made from the list, holds the children while it lives.
+template <class Derived>
+class ActionList : public ActionInterval {
 public:
     // `Sequence::create(a, b, c)`; a trailing (or any) null ends the list there. Null when the list is empty.
     template <class... A>
-    static Sequence* create(A... actions) {
+    static Derived* create(A... actions) {
         return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
     }
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
-    ~Sequence() override;
+    static Derived* create(const std::vector<FiniteTimeAction*>& actions);
+    static Derived* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
+    ~ActionList() override;
+
+protected:
+    // Retains the new children and lets the old ones go; false (and nothing changed) for an empty list.
+    bool holdActions(const std::vector<FiniteTimeAction*>& actions);
+    std::vector<FiniteTimeAction*> clonedActions() const;
+
+    std::vector<FiniteTimeAction*> _actions;
+};
+
+// Children run one after another. Time is kept against the children's summed durations, so nothing drifts;
+// a child reached during a step starts and first acts on the next step, which is why a duration-0 action
+// placed after a wait acts on the step after the one in which the wait ended.
+class Sequence : public ActionList<Sequence> {
+public:
     bool init(const std::vector<FiniteTimeAction*>& actions);
 
     Sequence* clone() const override;
@@ -34,7 +47,6 @@ public:
 
 private:
     void advance(bool deferReached);
-    std::vector<FiniteTimeAction*> _actions;
     std::vector<double> _starts;
     std::size_t _index = 0;
     double _childTime = 0.0;
@@ -43,15 +55,8 @@ private:
 };
 
 // Children run together; done when the longest is.
-class Spawn : public ActionInterval {
+class Spawn : public ActionList<Spawn> {
 public:
-    template <class... A>
-    static Spawn* create(A... actions) {
-        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
-    }
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    static Spawn* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
-    ~Spawn() override;
     bool init(const std::vector<FiniteTimeAction*>& actions);
 
     Spawn* clone() const override;
@@ -64,10 +69,12 @@ public:
 
 private:
     void advance();
-    std::vector<FiniteTimeAction*> _actions;
     std::vector<double> _given;
     std::vector<bool> _finished;
 };
+
+extern template class ActionList<Sequence>;
+extern template class ActionList<Spawn>;
 
 // Runs the inner action `times` times back to back.
 class Repeat : public ActionInterval {
