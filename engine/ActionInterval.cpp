@@ -8,17 +8,6 @@
 namespace eng {
 namespace {
 
-template <class T, class... Args>
-T* make(Args&&... args) {
-    T* action = new (std::nothrow) T();
-    if (action && action->init(std::forward<Args>(args)...)) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
-
 std::vector<FiniteTimeAction*> upToFirstNull(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> out;
     for (FiniteTimeAction* a : actions) {
@@ -55,7 +44,7 @@ template <class Derived>
 Derived* ActionList<Derived>::create(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> list = upToFirstNull(actions);
     if (list.empty()) return nullptr;
-    return make<Derived>(list);
+    return createAutoreleased<Derived>(list);
 }
 
 template <class Derived>
@@ -239,7 +228,7 @@ void Spawn::advance() {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) return nullptr;
-    return make<Repeat>(action, times);
+    return createAutoreleased<Repeat>(action, times);
 }
 
 Repeat::~Repeat() {
@@ -318,7 +307,7 @@ void Repeat::advance(bool deferRestart) {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) return nullptr;
-    return make<RepeatForever>(action);
+    return createAutoreleased<RepeatForever>(action);
 }
 
 RepeatForever::~RepeatForever() {
@@ -398,7 +387,7 @@ DelayTime* DelayTime::reverse() const { return create(_duration); }
 
 // --- MoveBy / MoveTo ----------------------------------------------------------------------------------------
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) { return make<MoveBy>(duration, delta); }
+MoveBy* MoveBy::create(float duration, const Vec2& delta) { return createAutoreleased<MoveBy>(duration, delta); }
 
 bool MoveBy::init(float duration, const Vec2& delta) {
     _delta = delta;
@@ -417,7 +406,7 @@ void MoveBy::update(float t) {
     if (_target) _target->setPosition(_start + _delta * t);
 }
 
-MoveTo* MoveTo::create(float duration, const Vec2& position) { return make<MoveTo>(duration, position); }
+MoveTo* MoveTo::create(float duration, const Vec2& position) { return createAutoreleased<MoveTo>(duration, position); }
 
 bool MoveTo::init(float duration, const Vec2& position) {
     _end = position;
@@ -433,8 +422,8 @@ void MoveTo::startWithTarget(Node* target) {
 
 // --- ScaleTo / ScaleBy --------------------------------------------------------------------------------------
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return make<ScaleTo>(duration, scale, scale); }
-ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return make<ScaleTo>(duration, sx, sy); }
+ScaleTo* ScaleTo::create(float duration, float scale) { return createAutoreleased<ScaleTo>(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return createAutoreleased<ScaleTo>(duration, sx, sy); }
 
 bool ScaleTo::init(float duration, float sx, float sy) {
     _endX = sx;
@@ -459,13 +448,7 @@ void ScaleTo::update(float t) {
 ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
-    ScaleBy* action = new (std::nothrow) ScaleBy();
-    if (action && action->init(duration, sx, sy)) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
+    return createAutoreleased<ScaleBy>(duration, sx, sy);
 }
 
 ScaleBy* ScaleBy::clone() const { return create(_duration, _endX, _endY); }
@@ -484,9 +467,11 @@ void ScaleBy::startWithTarget(Node* target) {
 // --- RotateTo / RotateBy ------------------------------------------------------------------------------------
 
 RotateTo* RotateTo::create(float duration, float degrees) {
-    return make<RotateTo>(duration, Vec3(0.f, 0.f, degrees), false);
+    return createAutoreleased<RotateTo>(duration, Vec3(0.f, 0.f, degrees), false);
 }
-RotateTo* RotateTo::create(float duration, const Vec3& degrees) { return make<RotateTo>(duration, degrees, true); }
+RotateTo* RotateTo::create(float duration, const Vec3& degrees) {
+    return createAutoreleased<RotateTo>(duration, degrees, true);
+}
 
 bool RotateTo::init(float duration, const Vec3& degrees, bool is3D) {
     _end = degrees;
@@ -514,9 +499,11 @@ void RotateTo::update(float t) {
 }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-    return make<RotateBy>(duration, Vec3(0.f, 0.f, degrees), false);
+    return createAutoreleased<RotateBy>(duration, Vec3(0.f, 0.f, degrees), false);
 }
-RotateBy* RotateBy::create(float duration, const Vec3& degrees) { return make<RotateBy>(duration, degrees, true); }
+RotateBy* RotateBy::create(float duration, const Vec3& degrees) {
+    return createAutoreleased<RotateBy>(duration, degrees, true);
+}
 
 bool RotateBy::init(float duration, const Vec3& degrees, bool is3D) {
     _delta = degrees;
@@ -545,7 +532,7 @@ void RotateBy::update(float t) {
 
 // --- Fades --------------------------------------------------------------------------------------------------
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return make<FadeTo>(duration, opacity); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createAutoreleased<FadeTo>(duration, opacity); }
 
 bool FadeTo::init(float duration, uint8_t opacity) {
     _to = opacity;
@@ -564,25 +551,13 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    FadeIn* action = new (std::nothrow) FadeIn();
-    if (action && action->init(duration, 255)) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
+    return createAutoreleased<FadeIn>(duration, 255);
 }
 FadeIn* FadeIn::clone() const { return create(_duration); }
 FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
 
 FadeOut* FadeOut::create(float duration) {
-    FadeOut* action = new (std::nothrow) FadeOut();
-    if (action && action->init(duration, 0)) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
+    return createAutoreleased<FadeOut>(duration, 0);
 }
 FadeOut* FadeOut::clone() const { return create(_duration); }
 FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
@@ -590,9 +565,9 @@ FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
 // --- Tints --------------------------------------------------------------------------------------------------
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
-    return make<TintTo>(duration, Color3B(r, g, b));
+    return createAutoreleased<TintTo>(duration, Color3B(r, g, b));
 }
-TintTo* TintTo::create(float duration, const Color3B& color) { return make<TintTo>(duration, color); }
+TintTo* TintTo::create(float duration, const Color3B& color) { return createAutoreleased<TintTo>(duration, color); }
 
 bool TintTo::init(float duration, const Color3B& color) {
     _to = color;
@@ -613,7 +588,7 @@ void TintTo::update(float t) {
 }
 
 TintBy* TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db) {
-    return make<TintBy>(duration, dr, dg, db);
+    return createAutoreleased<TintBy>(duration, dr, dg, db);
 }
 
 bool TintBy::init(float duration, int16_t dr, int16_t dg, int16_t db) {
@@ -641,7 +616,7 @@ void TintBy::update(float t) {
 // --- Jumps --------------------------------------------------------------------------------------------------
 
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jumps) {
-    return make<JumpBy>(duration, delta, height, jumps);
+    return createAutoreleased<JumpBy>(duration, delta, height, jumps);
 }
 
 bool JumpBy::init(float duration, const Vec2& delta, float height, int jumps) {
@@ -670,7 +645,7 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
-    return make<JumpTo>(duration, position, height, jumps);
+    return createAutoreleased<JumpTo>(duration, position, height, jumps);
 }
 
 bool JumpTo::init(float duration, const Vec2& position, float height, int jumps) {
@@ -687,7 +662,7 @@ void JumpTo::startWithTarget(Node* target) {
 
 // --- Blink --------------------------------------------------------------------------------------------------
 
-Blink* Blink::create(float duration, int blinks) { return make<Blink>(duration, blinks); }
+Blink* Blink::create(float duration, int blinks) { return createAutoreleased<Blink>(duration, blinks); }
 
 bool Blink::init(float duration, int blinks) {
     if (blinks < 1) return false;
@@ -718,7 +693,7 @@ void Blink::update(float t) {
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
     if (!target || !action) return nullptr;
-    return make<TargetedAction>(target, action);
+    return createAutoreleased<TargetedAction>(target, action);
 }
 
 TargetedAction::~TargetedAction() {
