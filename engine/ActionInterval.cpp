@@ -34,6 +34,15 @@ float shortestTurn(float from, float to) {
     return diff;
 }
 
+// Sets the target's rotation `t` of the way through a turn by `delta` from `start`; only the z angle unless 3D.
+void turnPartWay(Node* target, const Vec3& start, const Vec3& delta, bool is3D, float t) {
+    if (!target) return;
+    if (is3D)
+        target->setRotation3D(start + delta * t);
+    else
+        target->setRotation(start.z + delta.z * t);
+}
+
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
 }  // namespace
@@ -490,13 +499,7 @@ void RotateTo::startWithTarget(Node* target) {
                   shortestTurn(_start.z, _end.z));
 }
 
-void RotateTo::update(float t) {
-    if (!_target) return;
-    if (_is3D)
-        _target->setRotation3D(_start + _delta * t);
-    else
-        _target->setRotation(_start.z + _delta.z * t);
-}
+void RotateTo::update(float t) { turnPartWay(_target, _start, _delta, _is3D, t); }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
     return createAutoreleased<RotateBy>(duration, Vec3(0.f, 0.f, degrees), false);
@@ -522,13 +525,7 @@ void RotateBy::startWithTarget(Node* target) {
     _start = target->getRotation3D();
 }
 
-void RotateBy::update(float t) {
-    if (!_target) return;
-    if (_is3D)
-        _target->setRotation3D(_start + _delta * t);
-    else
-        _target->setRotation(_start.z + _delta.z * t);
-}
+void RotateBy::update(float t) { turnPartWay(_target, _start, _delta, _is3D, t); }
 
 // --- Fades --------------------------------------------------------------------------------------------------
 
