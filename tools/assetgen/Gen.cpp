@@ -321,6 +321,15 @@ void outlined(cairo_t* cr, Rgb fill, double lw, Rgb line) {
   cairo_stroke(cr);
 }
 
+void inkEdgedStroke(cairo_t* cr, Rgb c, double outerWidth, double innerWidth) {
+  cairo_set_line_width(cr, outerWidth);
+  setColor(cr, pal::ink);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, innerWidth);
+  setColor(cr, c);
+  cairo_stroke(cr);
+}
+
 void buttonRect(cairo_t* cr, double x, double y, double w, double h, Rgb face, double radius) {
   if (radius < 0) radius = std::min(w, h) * 0.3;
   const double lip = std::max(4.0, h * 0.1);
@@ -498,12 +507,7 @@ void iconCart(cairo_t* cr, double cx, double cy, double s, Rgb c) {
   cairo_line_to(cr, cx + s * 0.35, cy + s * 0.15);
   cairo_line_to(cr, cx + s * 0.45, cy - s * 0.18);
   cairo_line_to(cr, cx - s * 0.26, cy - s * 0.18);
-  cairo_set_line_width(cr, s * 0.16);
-  setColor(cr, pal::ink);
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, s * 0.07);
-  setColor(cr, c);
-  cairo_stroke(cr);
+  inkEdgedStroke(cr, c, s * 0.16, s * 0.07);
   for (double dx : {-0.12, 0.28}) {
     cairo_arc(cr, cx + s * dx, cy + s * 0.32, s * 0.08, 0, 2 * kPi);
     outlined(cr, c, s * 0.05);
@@ -539,12 +543,7 @@ void iconCheck(cairo_t* cr, double cx, double cy, double s, Rgb c) {
   cairo_move_to(cr, cx - s * 0.34, cy);
   cairo_line_to(cr, cx - s * 0.1, cy + s * 0.26);
   cairo_line_to(cr, cx + s * 0.36, cy - s * 0.26);
-  cairo_set_line_width(cr, s * 0.26);
-  setColor(cr, pal::ink);
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, s * 0.13);
-  setColor(cr, c);
-  cairo_stroke(cr);
+  inkEdgedStroke(cr, c, s * 0.26, s * 0.13);
 }
 
 void iconCross(cairo_t* cr, double cx, double cy, double s, Rgb c) {
@@ -570,12 +569,7 @@ void iconNote(cairo_t* cr, double cx, double cy, double s, Rgb c) {
   cairo_line_to(cr, cx - s * 0.06, cy - s * 0.34);
   cairo_line_to(cr, cx + s * 0.4, cy - s * 0.42);
   cairo_line_to(cr, cx + s * 0.4, cy + s * 0.2);
-  cairo_set_line_width(cr, s * 0.16);
-  setColor(cr, pal::ink);
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, s * 0.07);
-  setColor(cr, c);
-  cairo_stroke(cr);
+  inkEdgedStroke(cr, c, s * 0.16, s * 0.07);
 }
 
 void iconSpeaker(cairo_t* cr, double cx, double cy, double s, Rgb c) {
@@ -591,12 +585,7 @@ void iconSpeaker(cairo_t* cr, double cx, double cy, double s, Rgb c) {
   for (int i = 1; i <= 2; ++i) {
     cairo_new_path(cr);
     cairo_arc(cr, cx + s * 0.05, cy, s * (0.14 + 0.14 * i), -0.8, 0.8);
-    cairo_set_line_width(cr, s * 0.13);
-    setColor(cr, pal::ink);
-    cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, s * 0.06);
-    setColor(cr, c);
-    cairo_stroke(cr);
+    inkEdgedStroke(cr, c, s * 0.13, s * 0.06);
   }
 }
 
@@ -606,12 +595,7 @@ void iconLock(cairo_t* cr, double cx, double cy, double s, Rgb body) {
   cairo_line_to(cr, cx + s * 0.24, cy + s * 0.05);
   cairo_move_to(cr, cx - s * 0.24, cy + s * 0.05);
   cairo_line_to(cr, cx - s * 0.24, cy - s * 0.08);
-  cairo_set_line_width(cr, s * 0.17);
-  setColor(cr, pal::ink);
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, s * 0.09);
-  setColor(cr, hex(0xc9c3be));
-  cairo_stroke(cr);
+  inkEdgedStroke(cr, hex(0xc9c3be), s * 0.17, s * 0.09);
   roundRect(cr, cx - s * 0.36, cy - s * 0.02, s * 0.72, s * 0.5, s * 0.1);
   outlined(cr, body, s * 0.06);
   cairo_arc(cr, cx, cy + s * 0.18, s * 0.07, 0, 2 * kPi);
@@ -683,12 +667,7 @@ void iconMachine(cairo_t* cr, double cx, double cy, double s, double rotDeg) {
   cairo_line_to(cr, -s * 0.05, -s * 0.42);
   cairo_line_to(cr, s * 0.3, -s * 0.42);
   cairo_line_to(cr, s * 0.3, -s * 0.3);
-  cairo_set_line_width(cr, s * 0.1);
-  setColor(cr, pal::ink);
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, s * 0.06);
-  setColor(cr, pal::red);
-  cairo_stroke(cr);
+  inkEdgedStroke(cr, pal::red, s * 0.1, s * 0.06);
   // coils
   for (int i = 0; i < 2; ++i) {
     roundRect(cr, s * (0.06 + i * 0.14), -s * 0.34, s * 0.11, s * 0.26, s * 0.03);

@@ -111,6 +111,8 @@ void heartPath(cairo_t* cr, double cx, double cy, double size);
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 // Fills the current path (kept) and strokes it with the outline ink.
 void outlined(cairo_t* cr, Rgb fill, double lineWidth = 6, Rgb line = pal::ink);
+// Strokes the current path as a line of colour `c`, `innerWidth` wide, edged in ink out to `outerWidth`.
+void inkEdgedStroke(cairo_t* cr, Rgb c, double outerWidth, double innerWidth);
 // A rectangular push button: darker lip below, flat face, glossy highlight, bold outline.
 void buttonRect(cairo_t* cr, double x, double y, double w, double h, Rgb face, double radius = -1);
 void buttonRound(cairo_t* cr, double cx, double cy, double r, Rgb face);

@@ -244,12 +244,7 @@ void head(cairo_t* cr, const Look& L, const Pose& P, double cx, double cy, doubl
   if (L.hairStyle == Hair::Bun) {  // red bandana band
     cairo_new_path(cr);
     cairo_arc(cr, 0, 0, r * 1.0, 1.1 * kPi, 1.9 * kPi);
-    cairo_set_line_width(cr, r * 0.22 + 2 * kLw);
-    setColor(cr, pal::ink);
-    cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, r * 0.22);
-    setColor(cr, pal::red);
-    cairo_stroke(cr);
+    inkEdgedStroke(cr, pal::red, r * 0.22 + 2 * kLw, r * 0.22);
   }
   cairo_restore(cr);
 }
