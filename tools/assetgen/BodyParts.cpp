@@ -25,8 +25,7 @@ Skin skinOf(int c) {
   return s[c];
 }
 
-// Where the sticker goes, per body part (female / male), in the sticker layer, and its largest
-// scale; the layer scales about the window centre.
+// Where the sticker goes, per body part (female / male); see stickerTarget.
 struct Target {
   double x, y, xm, ym, scale, scaleM;
 };
@@ -42,6 +41,15 @@ const Target kTargets[18] = {
     {415.25, 677, 355.25, 677, 0.8, 0.8},         {393.23, 555.08, 393.23, 635.08, 0.65, 0.45},
     {458.28, 594.86, 428.28, 594.86, 0.7, 0.6},
 };
+
+}  // namespace
+
+StickerTarget stickerTarget(int c, int part) {
+  const Target& t = kTargets[part];
+  return isMaleCharacter(c) ? StickerTarget{t.xm, t.ym, t.scaleM} : StickerTarget{t.x, t.y, t.scale};
+}
+
+namespace {
 
 // The sticker's centre in picture pixels (y down) at layer scale s, and the art's half size there.
 struct Spot {
@@ -85,8 +93,8 @@ void backdrop(cairo_t* cr, double w, double h) {
 void drawPart(cairo_t* cr, int c, int part) {
   const Skin S = skinOf(c);
   const bool male = isMaleCharacter(c);
-  const Target& t = kTargets[part];
-  const double tx = male ? t.xm : t.x, ty = male ? t.ym : t.y, sMax = male ? t.scaleM : t.scale;
+  const StickerTarget target = stickerTarget(c, part);
+  const double tx = target.x, ty = target.y, sMax = target.scale;
   const Spot a = spotAt(tx, ty, sMax / 1.4), b = spotAt(tx, ty, sMax);
   const double cx = (a.x + b.x) / 2, cy = (a.y + b.y) / 2;
   const double R = std::max(a.r + std::hypot(a.x - cx, a.y - cy), b.r + std::hypot(b.x - cx, b.y - cy)) + 30;

@@ -184,19 +184,6 @@ void mockups() {
   for (int c = 1; c <= 6; ++c) {
     addJob(fmt("mock-drawing%d", c), [c] {
       // every body part with the sticker where the drawing screen first places it
-      const bool male = isMaleCharacter(c);
-      const double targets[18][6] = {
-          {},
-          {486.38, 716.76, 396.38, 796.76, 0.42, 0.42}, {392.89, 638.67, 392.89, 638.67, 0.45, 0.45},
-          {381.78, 818.11, 381.78, 643.11, 0.6, 0.9},   {424, 765.33, 424, 765.33, 0.6, 0.6},
-          {381.73, 1150.64, 381.73, 1150.64, 0.44, 0.44}, {308, 456, 308, 456, 0.5, 0.5},
-          {386, 850, 386, 850, 0.5, 0.5},               {400.32, 681.39, 400.32, 681.39, 0.49, 0.49},
-          {411.69, 648.92, 411.69, 648.92, 0.65, 0.65}, {403.64, 765.57, 403.64, 765.57, 0.56, 0.56},
-          {460, 474, 350, 474, 0.42, 0.42},             {425.11, 502, 425.11, 502, 0.55, 0.55},
-          {453.23, 588.92, 383.23, 588.92, 0.65, 0.65}, {585.43, 646.29, 395.43, 621.29, 0.7, 0.7},
-          {415.25, 677, 355.25, 677, 0.8, 0.8},         {393.23, 555.08, 393.23, 635.08, 0.65, 0.45},
-          {458.28, 594.86, 428.28, 594.86, 0.7, 0.6},
-      };
       Canvas sheet(6 * 256, 3 * 341 + 30);
       setColor(sheet.cr, pal::white);
       cairo_paint(sheet.cr);
@@ -205,8 +192,8 @@ void mockups() {
         cairo_t* cr = screen.cr;
         place(cr, "PlayArea_Bg.png", 384, 512);
         place(cr, fmt("BodyPart4Girl0%d_%d.png", c, p - 1), 384, 512);
-        const double* t = targets[p];
-        const double tx = male ? t[2] : t[0], ty = male ? t[3] : t[1], sMax = male ? t[5] : t[4];
+        const StickerTarget target = stickerTarget(c, p);
+        const double tx = target.x, ty = target.y, sMax = target.scale;
         for (double s : {sMax / 1.4, sMax}) {
           const double x = 384 + s * (tx - 384), y = 512 + s * (ty - 512);
           place(cr, fmt("DarkLineSticker%d_%d.png", 33 + p, 0), x, y, s, s, s == sMax ? 0.35 : 1);

@@ -150,6 +150,12 @@ extern const char* const kBodyPartNames[18];  // 1-based
 extern const uint8_t kShades[9][10][3];       // rows 1-8 (main colours), shades 1-10
 extern const char* const kColourNames[9];     // 1-based
 inline bool isMaleCharacter(int c) { return c == 1 || c == 4 || c == 5; }
+// Where the drawing screen first places the sticker on body part `part` (1-17) of customer `c`, in the
+// sticker layer, and its largest scale; the layer scales about the window centre.
+struct StickerTarget {
+  double x, y, scale;
+};
+StickerTarget stickerTarget(int c, int part);
 
 std::string fmt(const char* pattern, int a);
 std::string fmt(const char* pattern, int a, int b);
