@@ -24,6 +24,14 @@ std::vector<Job>& jobs() {
 }
 void addJob(std::string name, std::function<void()> run) { jobs().push_back({std::move(name), std::move(run)}); }
 
+void picture(const std::string& name, int w, int h, Draw draw) {
+  addJob(name, [name, w, h, draw] {
+    Canvas c(w, h);
+    draw(c.cr, w, h);
+    c.save(name);
+  });
+}
+
 // ---- output -------------------------------------------------------------------------------------
 static std::string gOutDir = ".";
 const std::string& outDir() { return gOutDir; }

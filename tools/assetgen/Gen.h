@@ -19,6 +19,9 @@ struct Job {
 };
 void addJob(std::string name, std::function<void()> run);
 std::vector<Job>& jobs();
+// A job that draws one picture, w x h pixels, and saves it as `name`.
+using Draw = std::function<void(cairo_t*, double w, double h)>;
+void picture(const std::string& name, int w, int h, Draw draw);
 
 void addDesignJobs();
 void addPeopleJobs();

@@ -7,16 +7,6 @@
 namespace gen {
 namespace {
 
-using Draw = std::function<void(cairo_t*, double w, double h)>;
-
-void picture(const std::string& name, int w, int h, Draw draw) {
-  addJob(name, [name, w, h, draw] {
-    Canvas c(w, h);
-    draw(c.cr, w, h);
-    c.save(name);
-  });
-}
-
 // A backdrop of a squashed screen, drawn in layout coordinates (y down from layer y 1024); `draw` gets
 // the layout's size and has to cover kTallPad more rows above and below it.
 void tallPicture(const std::string& name, Draw draw) {

@@ -6,16 +6,6 @@
 namespace gen {
 namespace {
 
-using Draw = std::function<void(cairo_t*, double w, double h)>;
-
-void picture(const std::string& name, int w, int h, Draw draw) {
-  addJob(name, [name, w, h, draw] {
-    Canvas c(w, h);
-    draw(c.cr, w, h);
-    c.save(name);
-  });
-}
-
 // Round icon button of the top bar.
 void topButton(const std::string& name, Rgb face, std::function<void(cairo_t*, double, double, double)> icon) {
   picture(name, 100, 100, [face, icon](cairo_t* cr, double w, double h) {
