@@ -1,8 +1,6 @@
 #include "engine/Action.h"
 
 #include <algorithm>
-#include <cxxabi.h>
-#include <cstdlib>
 #include <typeinfo>
 
 namespace eng {
@@ -20,15 +18,7 @@ void Action::step(float) {}
 
 void Action::update(float) {}
 
-std::string Action::getDescription() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    auto colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
+std::string Action::getDescription() const { return shortClassName(typeid(*this)); }
 
 bool ActionInterval::initWithDuration(float duration) {
     if (!(duration >= 0.f)) return false;  // also refuses NaN

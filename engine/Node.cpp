@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <typeinfo>
 
 #include "engine/Action.h"
@@ -52,15 +50,7 @@ Node::~Node() {
     }
 }
 
-std::string Node::classNameOf(const Node* node) {
-    const char* mangled = typeid(*node).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    auto colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
+std::string Node::classNameOf(const Node* node) { return shortClassName(typeid(*node)); }
 
 std::string Node::getDescription() const { return classNameOf(this); }
 

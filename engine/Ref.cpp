@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <cxxabi.h>
 
 namespace eng {
 
@@ -35,6 +37,16 @@ void AutoreleasePool::clear() {
     std::vector<Ref*> draining;
     draining.swap(_objects);
     for (Ref* object : draining) object->release();
+}
+
+std::string shortClassName(const std::type_info& type) {
+    const char* mangled = type.name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 }  // namespace eng

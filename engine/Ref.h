@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <new>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace eng {
@@ -41,6 +43,9 @@ public:
 private:
     std::vector<Ref*> _objects;
 };
+
+// The class name of `type` without its namespaces: "Sequence" for eng::Sequence.
+std::string shortClassName(const std::type_info& type);
 
 // The usual two-step creation: construct, then `init(args...)`. Yields an auto-released object, or null when
 // `init` fails (the half-built object is freed).
