@@ -103,13 +103,17 @@ void KeyValueStore::closeDb() {
     db_ = nullptr;
 }
 
-void KeyValueStore::close() {
-    std::lock_guard lock(mutex_);
+void KeyValueStore::closeAndForget() {
     closeDb();
     values_.clear();
     path_.clear();
     setAsidePath_.clear();
     writeFailed_ = false;
+}
+
+void KeyValueStore::close() {
+    std::lock_guard lock(mutex_);
+    closeAndForget();
 }
 
 std::string KeyValueStore::getFilePath() const {
@@ -124,11 +128,7 @@ std::string KeyValueStore::getSetAsidePath() const {
 
 bool KeyValueStore::open(const std::string& dataDir) {
     std::lock_guard lock(mutex_);
-    closeDb();
-    values_.clear();
-    path_.clear();
-    setAsidePath_.clear();
-    writeFailed_ = false;
+    closeAndForget();
 
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);

@@ -66,6 +66,8 @@ private:
     bool loadAll();
     bool prepareStatements();
     void closeDb();
+    // closeDb, and the values, paths and write failure go with it; the caller holds the lock.
+    void closeAndForget();
     void setAside(const std::string& path, const std::string& why);
     const Value* find(const std::string& key) const;
 
