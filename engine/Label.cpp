@@ -122,7 +122,11 @@ std::string Label::getDescription() const { return classNameOf(this); }
 void Label::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
     if (_image) {
         // One texture per label, refilled in place when the text changes.
-        if (!_texture) _texture = new Texture2D();
+        if (!_texture) {
+            _texture = new Texture2D();
+            // Labels share atlas pages with each other and with small pictures, so they batch.
+            _texture->setShared(true);
+        }
         const Size size(float(_image->getWidth()), float(_image->getHeight()));
         if (_texture->updateWithData(_image->getData(), _image->getDataLen(), PixelFormat::RGBA8888,
                                      _image->getWidth(), _image->getHeight(), size)) {
@@ -141,7 +145,8 @@ void Label::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
     q.br = {w, 0.f, 0.f, c.r, c.g, c.b, a, 1.f, 1.f};
     q.tl = {0.f, h, 0.f, c.r, c.g, c.b, a, 0.f, 0.f};
     q.tr = {w, h, 0.f, c.r, c.g, c.b, a, 1.f, 0.f};
-    renderer.addQuads(_globalZOrder, _texture->getName(), _blend, &q, 1, transform);
+    const GLuint name = _texture->drawName(q);
+    renderer.addQuads(_globalZOrder, name, _blend, &q, 1, transform);
 }
 
 } // namespace eng

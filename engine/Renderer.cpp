@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace eng {
 
@@ -24,6 +25,9 @@ Renderer* g_current = nullptr;
 // Quads per draw call: 16-bit indices address at most 65536 vertices.
 constexpr size_t kMaxBatchQuads = 65536 / 4;
 
+// The shaders come in three colourings, chosen per batch: tinted pictures multiply by the vertex colour,
+// faded ones (white, only the opacity below 255) by the vertex alpha, plain ones not at all. A software
+// rasteriser pays for every varying it interpolates, so the cheaper forms are worth their programs.
 const char* kVertexShader = R"(
 attribute vec3 a_position;
 attribute vec4 a_color;
@@ -31,39 +35,51 @@ attribute vec2 a_texCoord;
 attribute float a_order;
 uniform mat4 u_mvp;
 uniform float u_depthStep;
+#if COLOURING == 2
 varying vec4 v_color;
+#elif COLOURING == 1
+varying float v_alpha;
+#endif
 varying vec2 v_texCoord;
 void main() {
     gl_Position = u_mvp * vec4(a_position, 1.0);
     // Each quad lies a hair nearer than the ones drawn before it, so that with the depth test on,
     // pictures lying on the same plane keep painter's order instead of fighting over their depth.
     gl_Position.z -= a_order * u_depthStep * gl_Position.w;
+#if COLOURING == 2
     v_color = a_color;
+#elif COLOURING == 1
+    v_alpha = a_color.a;
+#endif
     v_texCoord = a_texCoord;
 }
 )";
 
-const char* kTexturedFragment = R"(
+const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
-varying vec4 v_color;
-varying vec2 v_texCoord;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
-}
-)";
-
-const char* kAlphaTestFragment = R"(
-precision mediump float;
-uniform sampler2D u_texture;
+#if ALPHA_TEST
 uniform float u_threshold;
+#endif
+#if COLOURING == 2
 varying vec4 v_color;
+#elif COLOURING == 1
+varying float v_alpha;
+#endif
 varying vec2 v_texCoord;
 void main() {
-    // Only the picture's own alpha decides: a stencil is often a fully transparent sprite.
     vec4 t = texture2D(u_texture, v_texCoord);
+#if ALPHA_TEST
+    // Only the picture's own alpha decides: a stencil is often a fully transparent sprite.
     if (t.a <= u_threshold) discard;
+#endif
+#if COLOURING == 2
     gl_FragColor = t * v_color;
+#elif COLOURING == 1
+    gl_FragColor = vec4(t.rgb, t.a * v_alpha);
+#else
+    gl_FragColor = t;
+#endif
 }
 )";
 
@@ -85,9 +101,9 @@ GLuint compile(GLenum type, const char* source) {
     return shader;
 }
 
-GLuint link(const char* vs, const char* fs) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs);
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+GLuint link(const std::string& vs, const std::string& fs) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs.c_str());
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs.c_str());
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -197,8 +213,9 @@ Renderer::Renderer() {
 Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;
     if (!glReady_) return;
-    if (textured_.id) glDeleteProgram(textured_.id);
-    if (alphaTest_.id) glDeleteProgram(alphaTest_.id);
+    for (auto& row : programs_)
+        for (Program& p : row)
+            if (p.id) glDeleteProgram(p.id);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (orderVbo_) glDeleteBuffers(1, &orderVbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
@@ -223,9 +240,11 @@ void Renderer::setProjection(Projection projection) { projection_ = projection; 
 void Renderer::ensureGL() {
     if (glReady_) return;
     glReady_ = true;
-    auto makeProgram = [](const char* fs, bool threshold) {
+    auto makeProgram = [](int colouring, bool threshold) {
+        const std::string defines = "#define COLOURING " + std::to_string(colouring) + "\n#define ALPHA_TEST " +
+                                    (threshold ? "1" : "0") + "\n";
         Program p;
-        p.id = link(kVertexShader, fs);
+        p.id = link(defines + kVertexShader, defines + kFragmentShader);
         if (!p.id) return p;
         p.mvp = glGetUniformLocation(p.id, "u_mvp");
         p.texture = glGetUniformLocation(p.id, "u_texture");
@@ -235,8 +254,9 @@ void Renderer::ensureGL() {
         glUniform1i(p.texture, 0);
         return p;
     };
-    textured_ = makeProgram(kTexturedFragment, false);
-    alphaTest_ = makeProgram(kAlphaTestFragment, true);
+    for (int alphaTest = 0; alphaTest < 2; ++alphaTest)
+        for (int colouring = 0; colouring < 3; ++colouring)
+            programs_[alphaTest][colouring] = makeProgram(colouring, alphaTest != 0);
 
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -489,6 +509,13 @@ void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, bool reord
     for (Op& op : ops) {
         op.firstVertex = uint32_t(vertices.size());
         for (const auto& [quads, count] : op.parts) vertices.insert(vertices.end(), &quads->bl, &quads->bl + size_t(count) * 4);
+        uint8_t colouring = Op::PLAIN;
+        for (size_t i = op.firstVertex; i < vertices.size() && colouring != Op::TINTED; ++i) {
+            const Vertex& v = vertices[i];
+            if ((v.r & v.g & v.b) != 255) colouring = Op::TINTED;
+            else if (v.a != 255) colouring = Op::FADED;
+        }
+        op.colouring = colouring;
     }
     run(ops, vertices, viewProjection);
 }
@@ -514,7 +541,22 @@ void Renderer::uploadVertices(const std::vector<Vertex>& vertices) {
     boundProgram_ = 0;
     boundTexture_ = ~0u;
     boundBlend_ = BlendFunc::DISABLE;
+    boundWindow_ = ~size_t(0);
     stateKnown_ = true;
+}
+
+void Renderer::pointAttributesAt(size_t firstQuad) {
+    const size_t base = firstQuad * 4 * sizeof(Vertex);
+    glBindBuffer(GL_ARRAY_BUFFER, orderVbo_);
+    glVertexAttribPointer(ORDER, 1, GL_FLOAT, GL_FALSE, sizeof(float),
+                          reinterpret_cast<const void*>(firstQuad * 4 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+    glVertexAttribPointer(COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
+    glVertexAttribPointer(TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
 }
 
 // Every vertex of the run goes to the GPU in one upload; batches then only move the attribute pointers.
@@ -522,31 +564,31 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
     if (vertices.empty() && ops.empty()) return;
     const unsigned runId = ++runCounter_;
     uploadVertices(vertices);
-    GLuint mvpSetFor[2] = {0, 0};
+    bool mvpSet[2][3] = {};
     for (const Op& op : ops) {
         if (op.kind == Op::CUSTOM) {
             op.fn();
             if (runCounter_ != runId || !stateKnown_) {
                 // The command drew through the renderer itself (a render target) or touched GL state.
                 uploadVertices(vertices);
-                mvpSetFor[0] = mvpSetFor[1] = 0;
+                std::memset(mvpSet, 0, sizeof mvpSet);
             }
             continue;
         }
         const bool alphaTest = op.threshold >= 0.f && op.threshold < 1.f;
-        const Program& program = alphaTest ? alphaTest_ : textured_;
+        const Program& program = programs_[alphaTest][op.colouring];
         if (!program.id || op.quadCount == 0) continue;
         if (boundProgram_ != program.id) {
             glUseProgram(program.id);
             boundProgram_ = program.id;
         }
         // The projection differs between the frame and render targets, so it is set once per run.
-        if (mvpSetFor[alphaTest] != program.id) {
+        if (!mvpSet[alphaTest][op.colouring]) {
             glUniformMatrix4fv(program.mvp, 1, GL_FALSE, viewProjection.m);
             // Two steps of a 24-bit depth buffer per quad: beyond the rounding of coplanar quads, yet
             // a few hundred quads add up to only a few units of height near the page plane.
             glUniform1f(program.depthStep, glIsEnabled(GL_DEPTH_TEST) ? 1.f / float(1 << 22) : 0.f);
-            mvpSetFor[alphaTest] = program.id;
+            mvpSet[alphaTest][op.colouring] = true;
         }
         if (alphaTest) glUniform1f(program.threshold, op.threshold);
         const GLuint texture = op.texture ? op.texture : whiteTexture_;
@@ -567,21 +609,21 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
             }
             boundBlend_ = op.blend;
         }
-        for (size_t done = 0; done < op.quadCount; done += kMaxBatchQuads) {
-            const size_t n = std::min<size_t>(kMaxBatchQuads, op.quadCount - done);
-            const size_t base = (size_t(op.firstVertex) + done * 4) * sizeof(Vertex);
-            glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
-            glVertexAttribPointer(COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
-            glVertexAttribPointer(TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
-            glBindBuffer(GL_ARRAY_BUFFER, orderVbo_);
-            glVertexAttribPointer(ORDER, 1, GL_FLOAT, GL_FALSE, sizeof(float),
-                                  reinterpret_cast<const void*>((size_t(op.firstVertex) + done * 4) * sizeof(float)));
-            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-            glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        // Attribute pointers stay put across batches: a batch only picks its stretch of the index buffer,
+        // which numbers the vertices of a window of kMaxBatchQuads quads from the window's start.
+        const size_t firstQuad = size_t(op.firstVertex) / 4;
+        for (size_t done = 0; done < op.quadCount;) {
+            const size_t quad = firstQuad + done;
+            const size_t window = quad - quad % kMaxBatchQuads;
+            const size_t n = std::min(op.quadCount - done, window + kMaxBatchQuads - quad);
+            if (window != boundWindow_) {
+                pointAttributesAt(window);
+                boundWindow_ = window;
+            }
+            glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>((quad - window) * 6 * sizeof(GLushort)));
             ++drawCalls_;
+            done += n;
         }
     }
 }

@@ -124,6 +124,8 @@ private:
     void ensureGL();
     struct Op {
         enum Kind : uint8_t { BATCH, CUSTOM } kind;
+        enum Colouring : uint8_t { PLAIN, FADED, TINTED };
+        uint8_t colouring;
         GLuint texture;
         BlendFunc blend;
         float threshold;
@@ -139,6 +141,7 @@ private:
     void plan(size_t queueIndex, std::vector<Op>& ops, bool reorder);
     void run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const Mat4& viewProjection);
     void uploadVertices(const std::vector<Vertex>& vertices);
+    void pointAttributesAt(size_t firstQuad);
     unsigned runCounter_ = 0;
     Mat4 frameProjection() const;
     bool useDirectorProjection_ = false;
@@ -149,7 +152,7 @@ private:
     std::vector<size_t> queueStack_;
     std::vector<size_t> detachedStack_;
 
-    Program textured_, alphaTest_;
+    Program programs_[2][3]; // [alpha test][colouring]
     GLuint vbo_ = 0, ibo_ = 0, orderVbo_ = 0, whiteTexture_ = 0;
     size_t orderCapacity_ = 0;
     bool glReady_ = false;
@@ -169,6 +172,7 @@ private:
     GLuint boundProgram_ = 0, boundTexture_ = 0;
     BlendFunc boundBlend_{GL_ONE, GL_ZERO};
     bool stateKnown_ = false;
+    size_t boundWindow_ = ~size_t(0);
 };
 
 } // namespace eng

@@ -165,9 +165,10 @@ Quad Sprite::makeQuad() const {
 
 void Sprite::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
     if (!_texture || _contentSize.width <= 0.f || _contentSize.height <= 0.f) return;
-    const Quad q = makeQuad();
+    Quad q = makeQuad();
+    const GLuint name = _texture->drawName(q);
     const bool solid = _texture->isOpaque() && _displayedOpacity == 255 && _blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    renderer.addQuads(_globalZOrder, _texture->getName(), solid ? BlendFunc::DISABLE : _blend, &q, 1, transform);
+    renderer.addQuads(_globalZOrder, name, solid ? BlendFunc::DISABLE : _blend, &q, 1, transform);
 }
 
 } // namespace eng

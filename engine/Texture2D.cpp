@@ -1,6 +1,9 @@
 #include "engine/Texture2D.h"
 
 #include "engine/Image.h"
+#include "engine/Renderer.h"
+
+#include <initializer_list>
 
 namespace eng {
 namespace {
@@ -43,7 +46,48 @@ int bytesPerPixel(PixelFormat format) {
 }
 
 Texture2D::~Texture2D() {
+    leaveAtlas();
     if (name_) glDeleteTextures(1, &name_);
+}
+
+void Texture2D::leaveAtlas() {
+    if (!atlas_) return;
+    atlas_->remove(slot_);
+    atlas_ = nullptr;
+}
+
+void Texture2D::setShared(bool shared) {
+    shared_ = shared;
+    if (!shared) leaveAtlas();
+}
+
+void Texture2D::syncAtlas(const void* data, PixelFormat fmt, int pixelsWide, int pixelsHigh) {
+    if (!shared_ || !data || fmt != PixelFormat::RGBA8888) {
+        leaveAtlas();
+        return;
+    }
+    const auto* rgba = static_cast<const uint8_t*>(data);
+    if (atlas_ && slot_.w == pixelsWide + 2 && slot_.h == pixelsHigh + 2) {
+        atlas_->update(slot_, rgba);
+        return;
+    }
+    leaveAtlas();
+    atlas_ = AtlasPage::place(rgba, pixelsWide, pixelsHigh, slot_);
+}
+
+GLuint Texture2D::drawName(Quad& quad) const {
+    if (!atlas_) return name_;
+    Vertex* corners[] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
+    for (const Vertex* v : corners)
+        if (v->u < 0.f || v->u > 1.f || v->v < 0.f || v->v > 1.f) return name_;
+    const float page = float(AtlasPage::kSize);
+    const float x = float(slot_.x + 1), y = float(slot_.y + 1);
+    const float w = float(pixelsWide_), h = float(pixelsHigh_);
+    for (Vertex* v : corners) {
+        v->u = (x + v->u * w) / page;
+        v->v = (y + v->v * h) / page;
+    }
+    return atlas_->getName();
 }
 
 bool Texture2D::upload(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh) {
@@ -84,6 +128,7 @@ bool Texture2D::upload(const void* data, size_t dataLen, PixelFormat fmt, int pi
     format_ = fmt;
     pixelsWide_ = pixelsWide;
     pixelsHigh_ = pixelsHigh;
+    syncAtlas(data, fmt, pixelsWide, pixelsHigh);
     return true;
 }
 
@@ -102,6 +147,7 @@ bool Texture2D::updateWithData(const void* data, size_t dataLen, PixelFormat fmt
 
 bool Texture2D::initWithImage(const Image* image) {
     if (!image || !image->getData()) return false;
+    shared_ = true;
     if (!initWithData(image->getData(), image->getDataLen(), PixelFormat::RGBA8888, image->getWidth(),
                       image->getHeight(), Size(float(image->getWidth()), float(image->getHeight()))))
         return false;
@@ -121,6 +167,9 @@ void Texture2D::setAntiAliasTexParameters() {
 }
 
 void Texture2D::setAliasTexParameters() {
+    // The atlas pages filter linearly; a crisp picture draws from its own texture.
+    shared_ = false;
+    leaveAtlas();
     if (!name_) return;
     glBindTexture(GL_TEXTURE_2D, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

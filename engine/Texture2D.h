@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Ref.h"
+#include "engine/TextureAtlas.h"
 #include "engine/Types.h"
 
 #include <GLES2/gl2.h>
@@ -13,6 +14,7 @@
 namespace eng {
 
 class Image;
+struct Quad;
 
 enum class PixelFormat {
     NONE,
@@ -62,12 +64,27 @@ public:
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
 
+    // Small RGBA pictures are also copied into a shared atlas page so that sprites of different pictures
+    // batch together. Pictures from images share by default; a texture whose pixels change (a label's)
+    // opts in before uploading. Textures whose pixels are written through their GL name never share.
+    void setShared(bool shared);
+    bool isInAtlas() const { return atlas_ != nullptr; }
+    // The texture to draw the quad with: the atlas page, with the quad's texture coordinates (in this
+    // texture's 0..1 space) moved onto the picture's place there, or this texture's own name when it is
+    // not in a page or the coordinates reach outside the picture.
+    GLuint drawName(Quad& quad) const;
+
     // For the texture cache.
     const std::string& getKey() const { return key_; }
     void setKey(const std::string& key) { key_ = key; }
 
 private:
     bool upload(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh);
+    void syncAtlas(const void* data, PixelFormat fmt, int pixelsWide, int pixelsHigh);
+    void leaveAtlas();
+    AtlasPage* atlas_ = nullptr;
+    ShelfPacker::Slot slot_;
+    bool shared_ = false;
     GLuint name_ = 0;
     PixelFormat format_ = PixelFormat::NONE;
     int pixelsWide_ = 0;
