@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextRasterizer.h"
+#include "engine/TextureAtlas.h"
 #include "engine/TextureCache.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +29,8 @@ std::unique_ptr<eng::GLContext>& context() {
     return c;
 }
 
-// Pictures come from image files in the game, so they go through the image path (which notices opaque ones).
+// Pictures come from image files in the game, so they go through the image path (which notices opaque ones
+// and copies small ones into the shared atlas pages).
 eng::Texture2D* pictureTexture(int w, int h, uint8_t shade, bool round = true) {
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
     for (int y = 0; y < h; ++y)
@@ -93,6 +95,7 @@ void BM_Frame300Sprites20Labels(benchmark::State& state) {
         drawCalls = renderer.getDrawCallCount();
     }
     state.counters["draw_calls"] = drawCalls;
+    state.counters["atlas_pages"] = double(eng::AtlasPage::pageCount());
     root->release();
     for (eng::Texture2D* t : textures) t->release();
     eng::TextureCache::destroyInstance();
