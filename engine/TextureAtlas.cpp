@@ -115,11 +115,9 @@ AtlasPage* AtlasPage::place(const uint8_t* rgba, int w, int h, ShelfPacker::Slot
         }
         pages().push_back(page);
     }
-    page->upload(slot, rgba);
+    page->update(slot, rgba);
     return page;
 }
-
-void AtlasPage::update(const ShelfPacker::Slot& slot, const uint8_t* rgba) { upload(slot, rgba); }
 
 void AtlasPage::remove(const ShelfPacker::Slot& slot) {
     packer_.release(slot);
@@ -127,7 +125,7 @@ void AtlasPage::remove(const ShelfPacker::Slot& slot) {
 }
 
 // The picture goes one pixel in from the slot's corner; the rim around it repeats its edge pixels.
-void AtlasPage::upload(const ShelfPacker::Slot& slot, const uint8_t* rgba) {
+void AtlasPage::update(const ShelfPacker::Slot& slot, const uint8_t* rgba) {
     const int w = slot.w - 2, h = slot.h - 2;
     std::vector<uint8_t> framed(size_t(slot.w) * size_t(slot.h) * 4);
     for (int y = 0; y < slot.h; ++y) {

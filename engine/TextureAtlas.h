@@ -51,9 +51,10 @@ public:
 
     // Copies an RGBA picture (rows top first, tightly packed) into a free place of a page of the current GL
     // context, making a page when none has room. Null when the picture is too large or GL fails. The
-    // returned page is retained for the caller; origin is where the picture's top-left pixel went.
+    // returned page is retained for the caller; slot is the place taken, rim included, so the picture's
+    // top-left pixel lies at (slot.x + 1, slot.y + 1).
     static AtlasPage* place(const uint8_t* rgba, int w, int h, ShelfPacker::Slot& slot);
-    // Rewrites a placed picture of unchanged size.
+    // Rewrites a placed picture of unchanged size, rim included.
     void update(const ShelfPacker::Slot& slot, const uint8_t* rgba);
     // Gives the place back; releases the caller's hold on the page.
     void remove(const ShelfPacker::Slot& slot);
@@ -69,7 +70,6 @@ public:
 private:
     AtlasPage() : packer_(kSize) {}
     bool init();
-    void upload(const ShelfPacker::Slot& slot, const uint8_t* rgba);
 
     GLuint name_ = 0;
     void* context_ = nullptr;
