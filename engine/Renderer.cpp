@@ -333,8 +333,12 @@ void Renderer::endFrame() {
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     glClearDepthf(1.f);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (projection_ == Projection::_3D && depthTest_) {
+    // Every clipping layer clears its own stencil bit before drawing its shape, so the stencil needs no
+    // clearing here, and the depth buffer only matters when the depth test is on. Depth and stencil share
+    // one buffer, cleared together or not at all: a software rasteriser clears a whole buffer fastest.
+    const bool depth = projection_ == Projection::_3D && depthTest_;
+    glClear(depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+    if (depth) {
         // Equal depths pass so that flat sprites keep painter's order; only raised geometry occludes.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);

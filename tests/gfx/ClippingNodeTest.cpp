@@ -117,3 +117,19 @@ TEST_F(ClippingNodeTest, StencilStateDoesNotLeakIntoLaterDrawing) {
     EXPECT_TRUE(colorNear(pixelAt(5, 5), kRed));
     EXPECT_TRUE(colorNear(pixelAt(32, 32), kRed));
 }
+
+// What a stencil let through in one frame is forgotten by the next, where the stencil lies elsewhere.
+TEST_F(ClippingNodeTest, AStencilFromAnEarlierFrameLeavesNoTrace) {
+    for (const float x : {16.f, 48.f, 16.f}) {
+        Node* root = Node::create();
+        Sprite* stencil = holeStencil();
+        stencil->setPosition(x, 32);
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->setAlphaThreshold(0.2f);
+        clip->addChild(fullScreen(kGreen));
+        root->addChild(clip);
+        render(root);
+        EXPECT_TRUE(colorNear(pixelAt(int(x), 32), kGreen)) << x;
+        EXPECT_TRUE(colorNear(pixelAt(int(64 - x), 32), kBlack)) << "stencil left over at " << 64 - x;
+    }
+}
