@@ -146,7 +146,7 @@ void Label::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
     q.tl = {0.f, h, 0.f, c.r, c.g, c.b, a, 0.f, 0.f};
     q.tr = {w, h, 0.f, c.r, c.g, c.b, a, 1.f, 0.f};
     const GLuint name = _texture->drawName(q);
-    renderer.addQuads(_globalZOrder, name, _blend, &q, 1, transform);
+    renderer.addQuads(_globalZOrder, name, _blend, &q, 1, transform, -1.f, _texture->drawTexels(name));
 }
 
 } // namespace eng

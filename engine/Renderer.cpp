@@ -299,6 +299,7 @@ void Renderer::beginFrame() {
     queueStack_.assign(1, 0);
     detachedStack_.clear();
     drawCalls_ = 0;
+    texelForPixelDraws_ = 0;
     useDirectorProjection_ = false;
     if (Director* director = Director::peekInstance()) {
         const Size frame = director->getFramePixelSize();
@@ -347,14 +348,14 @@ void Renderer::endFrame() {
     }
     stateKnown_ = false;
     // In perspective a picture lifted off the plane lands elsewhere than its design-area box says.
-    execute(0, frameProjection(), projection_ == Projection::_2D);
+    execute(0, frameProjection(), viewportW_, viewportH_, projection_ == Projection::_2D);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     stencilLayers_.clear();
 }
 
 void Renderer::addQuads(float globalZ, GLuint texture, const BlendFunc& blend, const Quad* quads, size_t count,
-                        const Mat4& transform, float alphaThreshold) {
+                        const Mat4& transform, float alphaThreshold, Texels texels) {
     if (!quads || count == 0) return;
     Queue& q = currentQueue();
     const M4 t = fromMat4(transform);
@@ -368,20 +369,20 @@ void Renderer::addQuads(float globalZ, GLuint texture, const BlendFunc& blend, c
         q.quads.push_back(quad);
     }
     if (stencilThreshold_ >= 0.f) alphaThreshold = stencilThreshold_;
-    q.commands.push_back({globalZ, Command::QUADS, texture, blend, alphaThreshold, first, uint32_t(count)});
+    q.commands.push_back({globalZ, Command::QUADS, texture, blend, alphaThreshold, first, uint32_t(count), texels});
 }
 
 void Renderer::addCommand(float globalZ, std::function<void()> fn) {
     Queue& q = currentQueue();
     const auto index = uint32_t(q.functions.size());
     q.functions.push_back(std::move(fn));
-    q.commands.push_back({globalZ, Command::CUSTOM, 0, BlendFunc::DISABLE, -1.f, index, 0});
+    q.commands.push_back({globalZ, Command::CUSTOM, 0, BlendFunc::DISABLE, -1.f, index, 0, {}});
 }
 
 void Renderer::pushGroup(float globalZ) {
     const auto index = uint32_t(queues_.size());
     queues_.emplace_back();
-    currentQueue().commands.push_back({globalZ, Command::GROUP, 0, BlendFunc::DISABLE, -1.f, index, 0});
+    currentQueue().commands.push_back({globalZ, Command::GROUP, 0, BlendFunc::DISABLE, -1.f, index, 0, {}});
     queueStack_.push_back(index);
 }
 
@@ -411,7 +412,7 @@ void Renderer::renderDetached(int width, int height) {
     stencilLayers_.clear();
     glDisable(GL_STENCIL_TEST);
     stateKnown_ = false;
-    execute(index, toMat4(ortho(0.f, float(width), 0.f, float(height), -1024.f, 1024.f)), true);
+    execute(index, toMat4(ortho(0.f, float(width), 0.f, float(height), -1024.f, 1024.f)), width, height, true);
     stencilLayers_ = std::move(savedStencil);
     if (!stencilLayers_.empty()) applyStencilFunc();
     if (depthWasOn) glEnable(GL_DEPTH_TEST);
@@ -423,6 +424,38 @@ void Renderer::renderDetached(int width, int height) {
 }
 
 namespace {
+
+// Whether a quad (corners bl, br, tl, tr) covers whole pixels of a targetW x targetH target with one texel
+// of a texels-sized texture each, upright: every pixel centre then samples a texel centre, where linear
+// filtering reads that texel alone.
+bool landsTexelForPixel(const Vertex* corners, const M4& mvp, int targetW, int targetH, Texels texels) {
+    constexpr float kEps = 1e-3f;
+    float px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& v = corners[i];
+        const float* m = mvp.m;
+        const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+        if (std::fabs(w - 1.f) > 1e-6f) return false;
+        px[i] = (m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] + 1.f) * 0.5f * float(targetW);
+        py[i] = (m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] + 1.f) * 0.5f * float(targetH);
+        if (std::fabs(px[i] - std::round(px[i])) > kEps || std::fabs(py[i] - std::round(py[i])) > kEps) return false;
+        const float tu = v.u * float(texels.wide), tv = v.v * float(texels.high);
+        if (std::fabs(tu - std::round(tu)) > kEps || std::fabs(tv - std::round(tv)) > kEps) return false;
+    }
+    const Vertex &bl = corners[0], &br = corners[1], &tl = corners[2];
+    const auto same = [](float a, float b) { return std::fabs(a - b) <= kEps; };
+    // Upright: x runs along u and y along v only, one texel per pixel (either way round: flips are fine).
+    return same(px[0], px[2]) && same(px[1], px[3]) && same(py[0], py[1]) && same(py[2], py[3]) &&
+           same(bl.v, br.v) && same(bl.u, tl.u) && same(corners[3].u, br.u) && same(corners[3].v, tl.v) &&
+           same(std::fabs(br.u - bl.u) * float(texels.wide), std::fabs(px[1] - px[0])) &&
+           same(std::fabs(tl.v - bl.v) * float(texels.high), std::fabs(py[2] - py[0]));
+}
+
+// Filtering of the bound texture: the quads that land texel for pixel switch to nearest for their draw.
+void setFilter(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
 
 // Where a command's quads lie in the design area.
 Renderer::Box boundsOf(const Quad* quads, size_t count) {
@@ -497,22 +530,28 @@ void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, bool reorder) {
             op.texture = c.texture;
             op.blend = c.blend;
             op.threshold = c.alphaThreshold;
+            op.texels = c.texels;
             ops.push_back(std::move(op));
             target = &ops.back();
         }
+        if (target->texels.wide != c.texels.wide || target->texels.high != c.texels.high) target->texels = {};
         target->parts.push_back({quads, c.count});
         target->boxes.push_back(box);
         target->quadCount += c.count;
     }
 }
 
-void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, bool reorder) {
+void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, int targetW, int targetH, bool reorder) {
     std::vector<Op> ops;
     plan(queueIndex, ops, reorder);
     std::vector<Vertex> vertices;
+    const M4 mvp = fromMat4(viewProjection);
     for (Op& op : ops) {
         op.firstVertex = uint32_t(vertices.size());
         for (const auto& [quads, count] : op.parts) vertices.insert(vertices.end(), &quads->bl, &quads->bl + size_t(count) * 4);
+        op.nearest = op.texels.wide > 0 && op.texels.high > 0 && vertices.size() > op.firstVertex;
+        for (size_t i = op.firstVertex; i < vertices.size() && op.nearest; i += 4)
+            op.nearest = landsTexelForPixel(&vertices[i], mvp, targetW, targetH, op.texels);
         uint8_t colouring = Op::PLAIN;
         for (size_t i = op.firstVertex; i < vertices.size() && colouring != Op::TINTED; ++i) {
             const Vertex& v = vertices[i];
@@ -613,6 +652,7 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
             }
             boundBlend_ = op.blend;
         }
+        if (op.nearest) setFilter(GL_NEAREST);
         // Attribute pointers stay put across batches: a batch only picks its stretch of the index buffer,
         // which numbers the vertices of a window of kMaxBatchQuads quads from the window's start.
         const size_t firstQuad = size_t(op.firstVertex) / 4;
@@ -627,8 +667,10 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
             glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>((quad - window) * 6 * sizeof(GLushort)));
             ++drawCalls_;
+            texelForPixelDraws_ += op.nearest;
             done += n;
         }
+        if (op.nearest) setFilter(GL_LINEAR);
     }
 }
 

@@ -28,6 +28,13 @@ struct Vertex {
     float u, v;
 };
 
+// The size of a linearly filtered texture, for Renderer::addQuads: quads that land on the target texel for
+// pixel are then sampled nearest, which gives the very same pixels for much less work on a software
+// rasteriser (a full-screen backdrop, a render target shown as it is). Zero when unknown.
+struct Texels {
+    int wide = 0, high = 0;
+};
+
 // Corners in node space before the node's transform: bottom-left, bottom-right, top-left, top-right.
 struct Quad {
     Vertex bl, br, tl, tr;
@@ -72,7 +79,7 @@ public:
     // plain vertex colours. alphaThreshold < 0 draws normally; otherwise fragments whose alpha is not
     // above it are discarded (stencil shapes).
     void addQuads(float globalZ, GLuint texture, const BlendFunc& blend, const Quad* quads, size_t count,
-                  const Mat4& transform, float alphaThreshold = -1.f);
+                  const Mat4& transform, float alphaThreshold = -1.f, Texels texels = {});
     // Runs fn at this point of the sorted order (GL state changes such as stencil set-up).
     void addCommand(float globalZ, std::function<void()> fn);
 
@@ -90,6 +97,8 @@ public:
 
     // Number of GL draw calls issued by the last frame (for tests and stats).
     int getDrawCallCount() const { return drawCalls_; }
+    // Of those, the ones sampled nearest because every quad landed texel for pixel.
+    int getTexelForPixelDrawCount() const { return texelForPixelDraws_; }
 
     // Stencil layers used by nested clipping nodes; called from queued commands.
     void pushStencilLayer(bool inverted, float alphaThreshold);
@@ -108,6 +117,7 @@ private:
         float alphaThreshold;
         uint32_t first; // quads: first quad; custom: function index; group: queue index
         uint32_t count;
+        Texels texels;
     };
     struct Queue {
         std::vector<Command> commands;
@@ -126,6 +136,8 @@ private:
         enum Kind : uint8_t { BATCH, CUSTOM } kind;
         enum Colouring : uint8_t { PLAIN, FADED, TINTED };
         uint8_t colouring;
+        bool nearest;  // every quad lands texel for pixel
+        Texels texels; // shared by all its commands, or zero
         GLuint texture;
         BlendFunc blend;
         float threshold;
@@ -137,7 +149,7 @@ private:
     };
     // Sorts the queue (and its groups) into draw batches and commands, then draws them. With reorder,
     // pictures that overlap nothing drawn in between join an earlier batch of their texture.
-    void execute(size_t queueIndex, const Mat4& viewProjection, bool reorder);
+    void execute(size_t queueIndex, const Mat4& viewProjection, int targetW, int targetH, bool reorder);
     void plan(size_t queueIndex, std::vector<Op>& ops, bool reorder);
     void run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const Mat4& viewProjection);
     void uploadVertices(const std::vector<Vertex>& vertices);
@@ -163,6 +175,7 @@ private:
     Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
     bool depthTest_ = false;
     int drawCalls_ = 0;
+    int texelForPixelDraws_ = 0;
 
     struct StencilLayer {
         bool inverted;

@@ -168,7 +168,8 @@ void Sprite::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
     Quad q = makeQuad();
     const GLuint name = _texture->drawName(q);
     const bool solid = _texture->isOpaque() && _displayedOpacity == 255 && _blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    renderer.addQuads(_globalZOrder, name, solid ? BlendFunc::DISABLE : _blend, &q, 1, transform);
+    renderer.addQuads(_globalZOrder, name, solid ? BlendFunc::DISABLE : _blend, &q, 1, transform, -1.f,
+                      _texture->drawTexels(name));
 }
 
 } // namespace eng

@@ -158,7 +158,14 @@ bool Texture2D::initWithImage(const Image* image) {
     return true;
 }
 
+Texels Texture2D::drawTexels(GLuint drawName) const {
+    if (!smooth_) return {};
+    if (atlas_ && drawName == atlas_->getName()) return {AtlasPage::kSize, AtlasPage::kSize};
+    return {pixelsWide_, pixelsHigh_};
+}
+
 void Texture2D::setAntiAliasTexParameters() {
+    smooth_ = true;
     if (!name_) return;
     glBindTexture(GL_TEXTURE_2D, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -169,6 +176,7 @@ void Texture2D::setAntiAliasTexParameters() {
 void Texture2D::setAliasTexParameters() {
     // The atlas pages filter linearly; a crisp picture draws from its own texture.
     shared_ = false;
+    smooth_ = false;
     leaveAtlas();
     if (!name_) return;
     glBindTexture(GL_TEXTURE_2D, name_);

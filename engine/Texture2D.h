@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Ref.h"
+#include "engine/Renderer.h"
 #include "engine/TextureAtlas.h"
 #include "engine/Types.h"
 
@@ -14,7 +15,6 @@
 namespace eng {
 
 class Image;
-struct Quad;
 
 enum class PixelFormat {
     NONE,
@@ -57,6 +57,7 @@ public:
     // Linear filtering (default) or nearest.
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
+    bool isSmooth() const { return smooth_; }
 
     // Every pixel fully opaque: sprites then draw it without blending, which is much cheaper on a software
     // rasteriser. Known for pictures loaded from images and formats without alpha; code that re-uploads
@@ -73,6 +74,9 @@ public:
     // texture's 0..1 space) moved onto the picture's place there, or this texture's own name when it is
     // not in a page or the coordinates reach outside the picture.
     GLuint drawName(Quad& quad) const;
+    // The size of the texture drawName gave, for the renderer's texel-for-pixel check; zero for a crisp
+    // texture, which is sampled nearest anyway.
+    Texels drawTexels(GLuint drawName) const;
 
     // For the texture cache.
     const std::string& getKey() const { return key_; }
@@ -85,6 +89,7 @@ private:
     AtlasPage* atlas_ = nullptr;
     ShelfPacker::Slot slot_;
     bool shared_ = false;
+    bool smooth_ = true;
     GLuint name_ = 0;
     PixelFormat format_ = PixelFormat::NONE;
     int pixelsWide_ = 0;

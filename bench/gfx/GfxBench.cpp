@@ -86,15 +86,17 @@ void BM_Frame300Sprites20Labels(benchmark::State& state) {
     }
     eng::AutoreleasePool::getInstance().clear();
 
-    int drawCalls = 0;
+    int drawCalls = 0, texelForPixel = 0;
     for (auto _ : state) {
         renderer.beginFrame();
         root->visit(renderer, eng::Mat4::IDENTITY, 0);
         renderer.endFrame();
         glFinish();
         drawCalls = renderer.getDrawCallCount();
+        texelForPixel = renderer.getTexelForPixelDrawCount();
     }
     state.counters["draw_calls"] = drawCalls;
+    state.counters["texel_for_pixel"] = texelForPixel;
     state.counters["atlas_pages"] = double(eng::AtlasPage::pageCount());
     root->release();
     for (eng::Texture2D* t : textures) t->release();

@@ -129,3 +129,57 @@ TEST(GLContextTest, HeadlessContextHasTheAskedSizeAndRefusesNonsense) {
     EXPECT_GE(depth, 24);
     EXPECT_EQ(GLContext::createHeadless(0, 10), nullptr);
 }
+
+// A picture that lands texel for pixel is sampled nearest, which must show exactly its texels; anything
+// turned, scaled or off the pixel grid keeps linear filtering.
+TEST_F(RendererTest, PicturesLandingTexelForPixelShowExactlyTheirTexels) {
+    std::vector<Color4B> px;
+    for (int i = 0; i < 20 * 12; ++i) px.push_back(Color4B(uint8_t(i * 37), uint8_t(i * 11 + 5), uint8_t(255 - i * 3), 255));
+    Texture2D* smooth = makeTexture(20, 12, px);
+    smooth->setAntiAliasTexParameters();
+    Texture2D* crisp = makeTexture(20, 12, px);
+    struct Case {
+        const char* what;
+        Texture2D* texture;
+        Rect rect; // empty: the whole picture
+        Vec2 position;
+        float rotation, scale;
+        bool flip, nearest;
+    } cases[] = {
+        {"upright at a pixel corner", smooth, Rect(), Vec2(22, 30), 0, 1, false, true},
+        {"mirrored", smooth, Rect(), Vec2(22, 30), 0, 1, true, true},
+        {"part of the picture", smooth, Rect(3, 2, 9, 7), Vec2(22.5f, 30.5f), 0, 1, false, true},
+        {"half a pixel off", smooth, Rect(), Vec2(22.5f, 30), 0, 1, false, false},
+        {"scaled", smooth, Rect(), Vec2(22, 30), 0, 2, false, false},
+        {"turned a quarter", smooth, Rect(), Vec2(22, 30), 90, 1, false, false},
+        {"turned a little", smooth, Rect(), Vec2(22, 30), 3, 1, false, false},
+        {"crisp already", crisp, Rect(), Vec2(22, 30), 0, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        Node* root = Node::create();
+        Sprite* s = c.rect.size.width > 0 ? Sprite::createWithTexture(c.texture, c.rect) : Sprite::createWithTexture(c.texture);
+        s->setPosition(c.position);
+        s->setRotation(c.rotation);
+        s->setScale(c.scale);
+        s->setFlippedX(c.flip);
+        root->addChild(s);
+        render(root);
+        EXPECT_EQ(renderer_->getTexelForPixelDrawCount(), c.nearest ? 1 : 0) << c.what;
+        if (c.texture == smooth && c.position.x == 22.5f && c.rect.size.width == 0) {
+            // Half a pixel off, each pixel still mixes two texels evenly: linear filtering is back.
+            const Color4B a = px[size_t(5 * 20 + 1)], b = px[size_t(5 * 20 + 2)];
+            EXPECT_TRUE(colorNear(pixelAt(14, 30 + 6 - 1 - 5), Color4B(uint8_t((a.r + b.r + 1) / 2), uint8_t((a.g + b.g + 1) / 2),
+                                                                     uint8_t((a.b + b.b + 1) / 2), 255), 2))
+                << c.what;
+        }
+        if (!c.nearest) continue;
+        // Every pixel of the sprite shows the texel under it, top row of the picture at the top.
+        const Rect r = c.rect.size.width > 0 ? c.rect : Rect(0, 0, 20, 12);
+        const int left = int(c.position.x - r.size.width / 2), top = int(c.position.y + r.size.height / 2) - 1;
+        for (int y = 0; y < int(r.size.height); ++y)
+            for (int x = 0; x < int(r.size.width); ++x) {
+                const int tx = int(r.origin.x) + (c.flip ? int(r.size.width) - 1 - x : x), ty = int(r.origin.y) + y;
+                ASSERT_TRUE(colorNear(pixelAt(left + x, top - y), px[size_t(ty * 20 + tx)], 0)) << c.what << " " << x << "," << y;
+            }
+    }
+}
