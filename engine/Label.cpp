@@ -145,8 +145,8 @@ void Label::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
     q.br = {w, 0.f, 0.f, c.r, c.g, c.b, a, 1.f, 1.f};
     q.tl = {0.f, h, 0.f, c.r, c.g, c.b, a, 0.f, 0.f};
     q.tr = {w, h, 0.f, c.r, c.g, c.b, a, 1.f, 0.f};
-    const GLuint name = _texture->drawName(q);
-    renderer.addQuads(_globalZOrder, name, _blend, &q, 1, transform, -1.f, _texture->drawTexels(name));
+    const Texture2D::DrawSource source = _texture->drawSource(q);
+    renderer.addQuads(_globalZOrder, source.name, _blend, &q, 1, transform, -1.f, source.texels);
 }
 
 } // namespace eng

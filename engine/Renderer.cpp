@@ -602,7 +602,7 @@ void Renderer::pointAttributesAt(size_t firstQuad) {
                           reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
 }
 
-// Every vertex of the run goes to the GPU in one upload; batches then only move the attribute pointers.
+// Every vertex of the run goes to the GPU in one upload; batches then only pick their stretch of indices.
 void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const Mat4& viewProjection) {
     if (vertices.empty() && ops.empty()) return;
     const unsigned runId = ++runCounter_;

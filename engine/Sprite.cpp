@@ -166,10 +166,10 @@ Quad Sprite::makeQuad() const {
 void Sprite::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
     if (!_texture || _contentSize.width <= 0.f || _contentSize.height <= 0.f) return;
     Quad q = makeQuad();
-    const GLuint name = _texture->drawName(q);
+    const Texture2D::DrawSource source = _texture->drawSource(q);
     const bool solid = _texture->isOpaque() && _displayedOpacity == 255 && _blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    renderer.addQuads(_globalZOrder, name, solid ? BlendFunc::DISABLE : _blend, &q, 1, transform, -1.f,
-                      _texture->drawTexels(name));
+    renderer.addQuads(_globalZOrder, source.name, solid ? BlendFunc::DISABLE : _blend, &q, 1, transform, -1.f,
+                      source.texels);
 }
 
 } // namespace eng

@@ -3,8 +3,6 @@
 #include "engine/Image.h"
 #include "engine/Renderer.h"
 
-#include <initializer_list>
-
 namespace eng {
 namespace {
 
@@ -75,11 +73,12 @@ void Texture2D::syncAtlas(const void* data, PixelFormat fmt, int pixelsWide, int
     atlas_ = AtlasPage::place(rgba, pixelsWide, pixelsHigh, slot_);
 }
 
-GLuint Texture2D::drawName(Quad& quad) const {
-    if (!atlas_) return name_;
+Texture2D::DrawSource Texture2D::drawSource(Quad& quad) const {
+    const Texels own = smooth_ ? Texels{pixelsWide_, pixelsHigh_} : Texels{};
+    if (!atlas_) return {name_, own};
     Vertex* corners[] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
     for (const Vertex* v : corners)
-        if (v->u < 0.f || v->u > 1.f || v->v < 0.f || v->v > 1.f) return name_;
+        if (v->u < 0.f || v->u > 1.f || v->v < 0.f || v->v > 1.f) return {name_, own};
     const float page = float(AtlasPage::kSize);
     const float x = float(slot_.x + 1), y = float(slot_.y + 1);
     const float w = float(pixelsWide_), h = float(pixelsHigh_);
@@ -87,7 +86,8 @@ GLuint Texture2D::drawName(Quad& quad) const {
         v->u = (x + v->u * w) / page;
         v->v = (y + v->v * h) / page;
     }
-    return atlas_->getName();
+    // A texture in a page is always smooth: making it crisp takes it out.
+    return {atlas_->getName(), {AtlasPage::kSize, AtlasPage::kSize}};
 }
 
 bool Texture2D::upload(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh) {
@@ -156,12 +156,6 @@ bool Texture2D::initWithImage(const Image* image) {
     for (size_t i = 3; i < image->getDataLen() && opaque; i += 4) opaque = p[i] == 255;
     opaque_ = opaque;
     return true;
-}
-
-Texels Texture2D::drawTexels(GLuint drawName) const {
-    if (!smooth_) return {};
-    if (atlas_ && drawName == atlas_->getName()) return {AtlasPage::kSize, AtlasPage::kSize};
-    return {pixelsWide_, pixelsHigh_};
 }
 
 void Texture2D::setAntiAliasTexParameters() {

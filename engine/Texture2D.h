@@ -57,7 +57,6 @@ public:
     // Linear filtering (default) or nearest.
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
-    bool isSmooth() const { return smooth_; }
 
     // Every pixel fully opaque: sprites then draw it without blending, which is much cheaper on a software
     // rasteriser. Known for pictures loaded from images and formats without alpha; code that re-uploads
@@ -72,11 +71,13 @@ public:
     bool isInAtlas() const { return atlas_ != nullptr; }
     // The texture to draw the quad with: the atlas page, with the quad's texture coordinates (in this
     // texture's 0..1 space) moved onto the picture's place there, or this texture's own name when it is
-    // not in a page or the coordinates reach outside the picture.
-    GLuint drawName(Quad& quad) const;
-    // The size of the texture drawName gave, for the renderer's texel-for-pixel check; zero for a crisp
-    // texture, which is sampled nearest anyway.
-    Texels drawTexels(GLuint drawName) const;
+    // not in a page or the coordinates reach outside the picture. Its size goes with it for the
+    // renderer's texel-for-pixel check; zero for a crisp texture, which is sampled nearest anyway.
+    struct DrawSource {
+        GLuint name;
+        Texels texels;
+    };
+    DrawSource drawSource(Quad& quad) const;
 
     // For the texture cache.
     const std::string& getKey() const { return key_; }

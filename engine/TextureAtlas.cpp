@@ -143,6 +143,5 @@ void AtlasPage::update(const ShelfPacker::Slot& slot, const uint8_t* rgba) {
 
 size_t AtlasPage::pageCount() { return pages().size(); }
 void AtlasPage::setEnabled(bool enabled) { g_enabled = enabled; }
-bool AtlasPage::isEnabled() { return g_enabled; }
 
 } // namespace eng

@@ -65,7 +65,6 @@ public:
     static size_t pageCount();
     // Turns placing off (existing placements stay); for comparing against plain textures.
     static void setEnabled(bool enabled);
-    static bool isEnabled();
 
 private:
     AtlasPage() : packer_(kSize) {}
