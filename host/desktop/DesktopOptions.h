@@ -1,10 +1,13 @@
 #pragma once
-// The ink-parlour command line.
+// The ink-parlour command line: one table of options, from which the parser, --help and the manual page
+// are all made, so none of them can leave an option out.
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct DesktopOptions {
     bool headless = false;
@@ -13,6 +16,7 @@ struct DesktopOptions {
     bool videoFail = false;   // the simulated rewarded video fails instead of paying out
     bool drawShotsOnly = false;  // headless: frames nobody looks at are stepped but not drawn
     bool help = false;
+    bool version = false;
     std::string assetsDir;    // empty: look next to the program
     std::string dataDir;      // empty: $XDG_DATA_HOME/ink-parlour
     std::string scriptFile;
@@ -24,6 +28,22 @@ struct DesktopOptions {
     int windowHeight = 0;
 };
 
+struct DesktopOption {
+    std::string name;         // "--seed"
+    std::string shortName;    // "-h", or empty
+    std::string value;        // what the value is called ("N", "DIR"); empty for a flag
+    std::string help;         // one line, as --help and the manual page show it
+    // Takes the value (empty for a flag); false when it is not a valid one.
+    std::function<bool(DesktopOptions&, const std::string&)> set;
+};
+
+// Every option the program takes, in the order --help lists them.
+const std::vector<DesktopOption>& desktopOptionTable();
+
 // Fills `out` from the arguments; on a bad one returns false with a message naming it.
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out, std::string& error);
-const char* desktopUsage();
+std::string desktopUsage();
+// "ink-parlour 1.2.3"
+std::string desktopVersionLine();
+// The manual page (section 6) in roff, listing every option of the table.
+std::string desktopManPage();

@@ -139,8 +139,8 @@ int runDesktopProgram(int argc, const char* const* argv) {
     DesktopOptions opt;
     std::string error;
     if (!parseDesktopOptions(argc, argv, opt, error)) return fail(2, error + "\n" + desktopUsage());
-    if (opt.help) {
-        std::fputs(desktopUsage(), stdout);
+    if (opt.help || opt.version) {
+        std::fputs((opt.help ? desktopUsage() : desktopVersionLine() + "\n").c_str(), stdout);
         return 0;
     }
     std::optional<ScriptPlayer> player;

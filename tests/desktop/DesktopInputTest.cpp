@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <sstream>
 
 namespace {
 
@@ -84,6 +85,48 @@ TEST(DesktopOptionsTest, RejectsBadOptionsNamingThem) {
         EXPECT_FALSE(parseArgs(c.args, o, error));
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
+}
+
+// --help and the manual page are made from the option table; every option the parser takes is in both,
+// with the name of its value.
+TEST(DesktopOptionsTest, HelpAndManualListEveryOption) {
+    const std::string usage = desktopUsage(), manual = desktopManPage();
+    auto roffed = [](std::string s) {
+        for (size_t i = 0; (i = s.find('-', i)) != std::string::npos; i += 2) s.insert(i, "\\");
+        return s;
+    };
+    for (const DesktopOption& d : desktopOptionTable()) {
+        SCOPED_TRACE(d.name);
+        EXPECT_NE(usage.find("  " + (d.shortName.empty() ? "" : d.shortName + ", ") + d.name +
+                             (d.value.empty() ? "  " : " " + d.value + " ")),
+                  std::string::npos)
+            << usage;
+        EXPECT_NE(manual.find("\\fB" + roffed(d.name) + "\\fR"), std::string::npos);
+        EXPECT_NE(manual.find(d.help.substr(0, 12)), std::string::npos);
+        // Anything --help lists is taken, and a flag refuses a value.
+        DesktopOptions o;
+        std::string error;
+        const char* sample = d.value == "N" ? "3" : d.value == "WxH" ? "300x400" : "x";
+        if (d.name == "--now") sample = "2026-03-01 09:30:00";
+        std::vector<const char*> args{d.name.c_str()};
+        if (!d.value.empty()) args.push_back(sample);
+        EXPECT_TRUE(parseArgs(args, o, error)) << error;
+        if (d.value.empty()) {
+            EXPECT_FALSE(parseArgs({(d.name + "=1").c_str()}, o, error));
+        }
+    }
+    DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(parseArgs({"--version"}, o, error));
+    EXPECT_TRUE(o.version);
+    EXPECT_FALSE(o.help);
+    ASSERT_TRUE(parseArgs({"-h"}, o, error));
+    EXPECT_TRUE(o.help);
+    EXPECT_EQ(desktopVersionLine(), "ink-parlour " INK_PARLOUR_VERSION);
+    // No line of the manual starts with a stray request character.
+    std::istringstream lines(manual);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.empty() || line[0] != '\'') << line;
 }
 
 TEST(InputScriptTest, ParsesCommandsAndComments) {

@@ -169,6 +169,27 @@ TEST(ProgramTest, BadOptionsExitWithTwo) {
     }
 }
 
+// --help and --version answer and stop, before a display, a save or assets are looked for.
+TEST(ProgramTest, HelpAndVersionAnswerAndCreateNothing) {
+    TempDir dir;
+    RunResult help = runProgram(dir, {"--help"}, /*unsetDisplay=*/true);
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_EQ(help.out.rfind("usage: ink-parlour [options]\n", 0), 0u) << help.out;
+    for (const char* option : {"--headless", "--data-dir DIR", "--window WxH", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    RunResult version = runProgram(dir, {"--version", "--data-dir", dir.file("data")}, /*unsetDisplay=*/true);
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out, "ink-parlour " INK_PARLOUR_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("xdg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data")));
+    // A bad option is answered with the same list, on standard error.
+    RunResult bad = runProgram(dir, {"--versions"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("unknown option \"--versions\""), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("usage: ink-parlour"), std::string::npos) << bad.err;
+}
+
 TEST(ProgramTest, FramesEndARunAndTheSaveGoesToXdgDataHome) {
     TempDir dir;
     RunResult r = runProgram(dir, {"--headless", "--frames", "30"});
