@@ -8,7 +8,6 @@
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "menus/CongratulationPopup.h"
@@ -16,6 +15,7 @@
 #include "menus/MenuKit.h"
 #include "menus/SettingsPopup.h"
 #include "shop/CommonClass.h"
+#include "shop/PlayArea.h"
 #include "shop/PurchaseCoinPopup.h"
 
 using namespace menus;
@@ -220,11 +220,8 @@ void SubLevelScreen::LevelChosen(int index) {
     // The burst lives on the screen, so the button's place is taken out of the (possibly scrolled) pages.
     burst->ResetParticle(false, convertToNodeSpace(pages_->convertToWorldSpace(levels_[index]->getPosition())), 0);
     scheduleOnce(
-        [this](float) {
-            // The shop floor (PlayArea) is not part of the game yet: the level is chosen and logged, and the
-            // screen stays usable instead of changing scenes.
-            eng::Log::debug("SubLevelScreen", "no shop floor yet for day " + std::to_string(WhichDay));
-            touch_->setEnabled(true);
+        [](float) {
+            eng::Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, PlayArea::createScene()));
         },
         0.3f, "ToPlayArea");
 }

@@ -29,6 +29,7 @@
 #include "menus/SubLevelScreen.h"
 #include "selection/CategoryPopup.h"
 #include "shop/CommonClass.h"
+#include "shop/PlayArea.h"
 #include "shop/PurchaseCoinPopup.h"
 
 namespace {
@@ -134,11 +135,12 @@ TEST_F(LevelScreenTest, UnlockedLevelTapChoosesTheDayLockedOneDoesNothing) {
     EXPECT_EQ(WhichDay, 3);
     EXPECT_FALSE(screen->glow()->isActive()) << "the glow stops when its level is chosen";
     EXPECT_EQ(EffectsPlayed("common tap.mp3"), 1);
+    // 0.3 s after the tap the round fade of 1 s starts; the shop floor of day 3 runs once it has opened.
     Advance(0.4f);
-    // Until the shop floor exists the choice ends in a log line and the screen stays.
-    EXPECT_NE(std::find(logLines_.begin(), logLines_.end(), "SubLevelScreen no shop floor yet for day 3"),
-              logLines_.end());
-    EXPECT_EQ(Find<SubLevelScreen>(running()), screen);
+    EXPECT_EQ(Find<PlayArea>(running()), nullptr);
+    Advance(1.0f);
+    EXPECT_NE(Find<PlayArea>(running()), nullptr);
+    EXPECT_EQ(Find<SubLevelScreen>(running()), nullptr);
 }
 
 class MainScreenTest : public ScreenFixture {};
