@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <GLES2/gl2.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,12 +11,10 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
-#include "engine/Image.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Renderer.h"
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
@@ -121,20 +117,9 @@ eng::Label* ScreenFixture::FindLabel(eng::Node* root, const std::string& text) {
     return Find<eng::Label>(root, [&](eng::Label* l) { return l->getString() == text; });
 }
 
-void ScreenFixture::Shot(const std::string& name) {
-    const char* dir = std::getenv("INK_MENU_SHOTS");
-    if (!dir || !*dir) return;
-    eng::Renderer renderer;
-    renderer.setViewportSize(768, 1024);
-    auto* director = eng::Director::getInstance();
-    director->setRenderer(&renderer);
-    director->step(0.0f);
-    std::vector<uint8_t> pixels(768 * 1024 * 4);
-    glReadPixels(0, 0, 768, 1024, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    director->setRenderer(nullptr);
-    std::vector<uint8_t> topFirst(pixels.size());
-    for (int row = 0; row < 1024; ++row)
-        std::copy_n(&pixels[size_t(1023 - row) * 768 * 4], 768 * 4, &topFirst[size_t(row) * 768 * 4]);
-    eng::Image image;
-    if (image.initWithRawData(topFirst.data(), 768, 1024)) image.saveToFile(std::string(dir) + "/" + name);
+screenpixels::Screenshot ScreenFixture::Shot(const std::string& name) {
+    screenpixels::Screenshot shot = screenpixels::Capture();
+    EXPECT_TRUE(shot.valid()) << "no screenshot for " << name;
+    if (const char* dir = std::getenv("INK_MENU_SHOTS"); dir && *dir) shot.save(std::string(dir) + "/" + name);
+    return shot;
 }

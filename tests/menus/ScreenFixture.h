@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/RecordingAudioBackend.h"
 #include "engine/Scene.h"
+#include "ScreenPixels.h"
 
 namespace eng {
 class Label;
@@ -31,9 +32,9 @@ protected:
     void Tap(float x, float y);
     void Drag(float x0, float y0, float x1, float y1, int frames);
 
-    // Draws the running scene once and writes it as "<shot dir>/NAME" when INK_MENU_SHOTS names a
-    // directory; without it nothing is drawn.
-    void Shot(const std::string& name);
+    // Draws the running scene once, without letting time pass, for the pixel checks; also written as
+    // "<dir>/NAME" when INK_MENU_SHOTS names a directory, to look at.
+    screenpixels::Screenshot Shot(const std::string& name);
 
     eng::Scene* running() const;
     eng::RecordingAudioBackend& audio() const { return *audio_; }

@@ -47,6 +47,26 @@ eng::Layer* BareScreen(eng::Scene*& scene, bool squeezed = false) {
     return layer;
 }
 
+// A picture the player sees, and a window point inside it where the player looks or taps.
+struct Shown {
+    const char* picture;
+    float x, y;
+};
+
+// Each picture is drawn as its sprite is placed, over the point where the player looks for it.
+void ExpectShown(const screenpixels::Screenshot& shot, eng::Node* root, std::initializer_list<Shown> pictures) {
+    for (const Shown& p : pictures) {
+        SCOPED_TRACE(p.picture);
+        const eng::Sprite* sprite = screenpixels::SpriteShowing(root, p.picture);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_TRUE(screenpixels::PictureDrawn(shot, p.picture, sprite));
+        const eng::Rect box = screenpixels::ScreenBox(sprite);
+        EXPECT_TRUE(box.containsPoint(eng::Vec2{p.x, p.y}))
+            << "drawn in (" << box.origin.x << ", " << box.origin.y << ") + (" << box.size.width << ", "
+            << box.size.height << "), not over (" << p.x << ", " << p.y << ")";
+    }
+}
+
 class LevelScreenTest : public ScreenFixture {};
 
 TEST_F(LevelScreenTest, AbandonedLevelCoinsAreTakenBackOnce) {
@@ -178,6 +198,18 @@ TEST_F(MainScreenTest, PlayTapIsRefusedOnlyWhileTwoActionsRunOnTheButton) {
         EXPECT_EQ(Find<MainLevelScreen>(running()) != nullptr, k.taken);
         eng::Director::destroyInstance();
     }
+}
+
+TEST_F(MainScreenTest, DrawsItsPicturesWhereThePlayerTapsThem) {
+    Run(MainScreen::createScene());
+    Advance(2.0f);  // title and play button have come in
+    const screenpixels::Screenshot shot = Shot("main.png");
+    ExpectShown(shot, running(), {{"MS_Bg.png", 384, 512},
+                                  {"MS_Character.png", 545, Squashed(248)},
+                                  {"Title_Android.png", 385, Squashed(799 + 130)},
+                                  {"MS_play_btn.png", 160, Squashed(388)}});
+    EXPECT_TRUE(screenpixels::TextDrawn(shot, FindLabel(running(), "Privacy Policy")));
+    EXPECT_TRUE(screenpixels::EdgesCovered());
 }
 
 class SettingsTest : public ScreenFixture {
