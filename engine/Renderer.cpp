@@ -224,6 +224,11 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::getCurrent() { return g_current; }
 
+void Renderer::setViewportOffset(int x, int y) {
+    viewportX_ = std::max(0, x);
+    viewportY_ = std::max(0, y);
+}
+
 void Renderer::setViewportSize(int pixelsWide, int pixelsHigh) {
     if (pixelsWide > 0 && pixelsHigh > 0) {
         viewportW_ = pixelsWide;
@@ -326,8 +331,14 @@ Mat4 Renderer::frameProjection() const {
 void Renderer::endFrame() {
     ensureGL();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, viewportW_, viewportH_);
-    glDisable(GL_SCISSOR_TEST);
+    glViewport(viewportX_, viewportY_, viewportW_, viewportH_);
+    const bool offset = viewportX_ != 0 || viewportY_ != 0;
+    if (offset) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewportX_, viewportY_, viewportW_, viewportH_);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
@@ -339,6 +350,7 @@ void Renderer::endFrame() {
     // one buffer, cleared together or not at all: a software rasteriser clears a whole buffer fastest.
     const bool depth = projection_ == Projection::_3D && depthTest_;
     glClear(depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+    if (offset) glDisable(GL_SCISSOR_TEST);
     if (depth) {
         // Equal depths pass so that flat sprites keep painter's order; only raised geometry occludes.
         glEnable(GL_DEPTH_TEST);

@@ -59,6 +59,9 @@ public:
 
     // Where the frame goes: the framebuffer's size in pixels and the design area stretched over it.
     void setViewportSize(int pixelsWide, int pixelsHigh);
+    // Where the frame's lower-left corner sits in the framebuffer, for a frame with bars around it: only
+    // the frame's own pixels are cleared and drawn, the bars keep what the caller put there.
+    void setViewportOffset(int x, int y);
     void setDesignSize(const Size& size);
     void setProjection(Projection projection);
     Projection getProjection() const { return projection_; }
@@ -170,6 +173,7 @@ private:
     bool glReady_ = false;
 
     int viewportW_ = 768, viewportH_ = 1024;
+    int viewportX_ = 0, viewportY_ = 0;
     Size designSize_{768.f, 1024.f};
     Projection projection_ = Projection::_2D;
     Color4F clearColor_{0.f, 0.f, 0.f, 1.f};

@@ -7,6 +7,7 @@
 #include "InputScript.h"
 #include "ScriptPlayer.h"
 #include "WindowInput.h"
+#include "WindowShape.h"
 #include "WindowSize.h"
 
 #if __has_include("DesktopHost.h")
@@ -75,11 +76,13 @@ WindowSize screenFittedWindowSize() {
     return defaultWindowSize(usable.w, usable.h);
 }
 
-// Reads the frame just drawn and writes it as an opaque PNG, top row first.
-bool saveScreenshot(int width, int height, const std::string& path) {
+// Reads the game's part of the frame just drawn (`area`, y from the top) from the framebuffer of height
+// `framebufferHeight` and writes it as an opaque PNG, top row first.
+bool saveScreenshot(ViewArea area, int framebufferHeight, const std::string& path) {
+    const int width = area.width, height = area.height;
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(area.x, framebufferHeight - area.y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) return false;
     std::vector<uint8_t> flipped(pixels.size());
     const size_t row = static_cast<size_t>(width) * 4;
@@ -114,12 +117,46 @@ void append(FrameInput& into, FrameInput&& from) {
     into.quit = into.quit || from.quit;
 }
 
-// Keeps the window at its aspect when the user resizes it, by following the edge they dragged most.
-// A window manager that refuses (a maximised or tiled window) leaves the size as it is.
-void keepAspect(SDL_Window* window, WindowSize& last, WindowSize now, double aspect) {
-    WindowSize kept = aspectKeptSize(last, now, aspect);
-    if (!(kept == now)) SDL_SetWindowSize(window, kept.width, kept.height);
-    last = kept;
+void askSize(SDL_Window* window, std::optional<WindowSize> size) {
+    if (size) SDL_SetWindowSize(window, size->width, size->height);
+}
+
+// F11: full screen on the whole display (the game keeps its aspect, bars fill the rest), and back.
+void toggleFullScreen(SDL_Window* window, WindowShape& shape) {
+    const bool full = shape.isFullScreen();
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        eng::Log::debug("desktop", std::string("cannot change to full screen: ") + SDL_GetError());
+        return;
+    }
+    askSize(window, shape.setFullScreen(!full));
+    eng::Log::debug("desktop", full ? "full screen off" : "full screen on");
+}
+
+// F12: the frame just drawn goes into the player's pictures folder, under a name no other shot has.
+void saveScreenshotToPictures(ViewArea area, int framebufferHeight) {
+    const std::string folder = screenshotFolder();
+    const std::string path = folder.empty() ? std::string() : claimScreenshotFile(folder, std::time(nullptr));
+    if (path.empty() || !saveScreenshot(area, framebufferHeight, path)) {
+        if (!path.empty()) std::filesystem::remove(path);
+        eng::Log::debug("desktop", "cannot save a screenshot in " + (folder.empty() ? std::string("the pictures folder") : folder));
+        return;
+    }
+    eng::Log::debug("desktop", "screenshot saved as " + path);
+}
+
+// The game's icon on the window, from the assets; the window keeps the desktop's default without it.
+void setWindowIcon(SDL_Window* window) {
+    const std::string path = eng::FileUtils::getInstance()->fullPathForFilename("icons/128x128/ink-parlour.png");
+    eng::Image* icon = new eng::Image();
+    if (!path.empty() && icon->initWithImageFile(path)) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->getData(), icon->getWidth(), icon->getHeight(),
+                                                                  32, icon->getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    icon->release();
 }
 
 std::unique_ptr<eng::AudioBackend> makeAudio(bool headless) {
@@ -219,8 +256,10 @@ int runDesktopProgram(int argc, const char* const* argv) {
         }
         context = eng::GLContext::createWindow("Ink Parlour", width, height, format);
         if (!context) return fail(1, std::string("cannot open a GLES 2 window: ") + SDL_GetError());
+        setWindowIcon(context->getWindow());
     }
     const double aspect = static_cast<double>(width) / height;
+    const double designAspect = kDesignWidth / kDesignHeight;
     context->makeCurrent();
 
     eng::Director* director = eng::Director::getInstance();
@@ -242,8 +281,9 @@ int runDesktopProgram(int argc, const char* const* argv) {
     int exitCode = 0;
     long frame = 0;
     WindowSize windowSize{width, height};
+    if (SDL_Window* window = context->getWindow()) SDL_GetWindowSize(window, &windowSize.width, &windowSize.height);
+    WindowShape shape(windowSize, aspect);
     if (SDL_Window* window = context->getWindow()) {
-        SDL_GetWindowSize(window, &windowSize.width, &windowSize.height);
         SDL_SetWindowMinimumSize(window, std::max(16, width / 3), std::max(16, height / 3));
     }
     bool inBackground = false;
@@ -251,17 +291,22 @@ int runDesktopProgram(int argc, const char* const* argv) {
     while (!quit && !interrupted) {
         const auto frameStart = std::chrono::steady_clock::now();
         FrameInput input;
+        bool screenshotAsked = false;
         if (SDL_Window* window = context->getWindow()) {
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window, &ww, &wh);
+            windowInput.setViewArea(fittedArea(ww, wh, designAspect));
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) quit = true;
                 if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     ww = e.window.data1;
                     wh = e.window.data2;
-                    keepAspect(window, windowSize, WindowSize{ww, wh}, aspect);
+                    askSize(window, shape.resized(WindowSize{ww, wh}));
+                    windowInput.setViewArea(fittedArea(ww, wh, designAspect));
                 }
+                if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) toggleFullScreen(window, shape);
+                if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) screenshotAsked = true;
                 windowInput.handle(e, ww, wh);
             }
             int change = windowInput.takeBackgroundChange();
@@ -284,22 +329,31 @@ int runDesktopProgram(int argc, const char* const* argv) {
         double dt = opt.fixedStep ? kFixedStep : std::clamp(elapsed, 0.0, 0.1);
 
         int fbw = context->getFramebufferWidth(), fbh = context->getFramebufferHeight();
-        director->setFramePixelSize(static_cast<float>(fbw), static_cast<float>(fbh));
-        renderer.setViewportSize(fbw, fbh);
+        // A window of another shape than the game's (full screen) shows the game centred, with bars.
+        const ViewArea area = context->getWindow() ? fittedArea(fbw, fbh, designAspect) : ViewArea{0, 0, fbw, fbh};
+        director->setFramePixelSize(static_cast<float>(area.width), static_cast<float>(area.height));
+        renderer.setViewportOffset(area.x, fbh - area.y - area.height);
+        renderer.setViewportSize(area.width, area.height);
         renderer.setDesignSize(director->getWinSize());
         // Drawing is most of a headless frame's cost; a scripted run may skip the frames nobody sees.
         const bool draw = !(opt.headless && opt.drawShotsOnly) || !input.shots.empty();
+        if (draw && !(area == ViewArea{0, 0, fbw, fbh})) {
+            glViewport(0, 0, fbw, fbh);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         director->setRenderer(draw ? &renderer : nullptr);
         director->step(static_cast<float>(dt));
 
         for (const std::string& name : input.shots) {
             std::filesystem::create_directories(shotDir, ec);
             std::string path = (shotDir / name).string();
-            if (!saveScreenshot(fbw, fbh, path)) {
+            if (!saveScreenshot(area, fbh, path)) {
                 eng::Log::debug("desktop", "cannot write the screenshot " + path);
                 exitCode = 1;
             }
         }
+        if (screenshotAsked) saveScreenshotToPictures(area, fbh);
         // In the background the game draws nothing, and showing an undrawn buffer would flash garbage.
         if (!inBackground) context->swapBuffers();
 

@@ -18,8 +18,9 @@ constexpr float kWheelFactor = 1.15f;
 WindowInput::WindowInput(float designWidth, float designHeight) : designW_(designWidth), designH_(designHeight) {}
 
 Finger WindowInput::toDesign(int id, float px, float py, int ww, int wh) const {
-    float x = ww > 0 ? px / ww * designW_ : px;
-    float y = wh > 0 ? (1.0f - py / wh) * designH_ : py;
+    ViewArea a = area_.width > 0 && area_.height > 0 ? area_ : ViewArea{0, 0, ww, wh};
+    float x = a.width > 0 ? (px - a.x) / a.width * designW_ : px;
+    float y = a.height > 0 ? (1.0f - (py - a.y) / a.height) * designH_ : py;
     return {id, x, y};
 }
 
@@ -96,7 +97,9 @@ void WindowInput::handle(const SDL_Event& e, int ww, int wh) {
         if (e.type == SDL_FINGERDOWN) touchIds_[key] = nextTouchId_++;
         auto it = touchIds_.find(key);
         if (it == touchIds_.end()) break;
-        Finger f{it->second, e.tfinger.x * designW_, (1.0f - e.tfinger.y) * designH_};
+        // Touch positions are fractions of the window.
+        Finger f = ww > 0 && wh > 0 ? toDesign(it->second, e.tfinger.x * ww, e.tfinger.y * wh, ww, wh)
+                                    : Finger{it->second, e.tfinger.x * designW_, (1.0f - e.tfinger.y) * designH_};
         touch(e.type == SDL_FINGERDOWN ? K::Began : e.type == SDL_FINGERUP ? K::Ended : K::Moved, {f});
         if (e.type == SDL_FINGERUP) touchIds_.erase(it);
         break;

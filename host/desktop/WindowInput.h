@@ -4,6 +4,7 @@
 // Backspace are the back key, and losing focus or minimising sends the app to the background.
 
 #include "FrameInput.h"
+#include "WindowSize.h"
 
 #include <SDL.h>
 
@@ -13,8 +14,11 @@
 
 class WindowInput {
 public:
-    // The design area (768 x 1024) is stretched over the window.
+    // The design area (768 x 1024) is stretched over the window, or over the part of it set below.
     WindowInput(float designWidth, float designHeight);
+    // Where the design area is shown, in window units (bars around it in full screen); an empty area is
+    // the whole window.
+    void setViewArea(ViewArea area) { area_ = area; }
 
     // Takes one event; the window size is in the same units as mouse coordinates.
     void handle(const SDL_Event& e, int windowWidth, int windowHeight);
@@ -32,6 +36,7 @@ private:
     void touch(InputEvent::Kind kind, std::vector<Finger> fingers);
 
     float designW_, designH_;
+    ViewArea area_;
     FrameInput pending_;
     // Mouse finger state.
     bool mouseDown_ = false;

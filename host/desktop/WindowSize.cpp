@@ -28,3 +28,16 @@ WindowSize aspectKeptSize(WindowSize before, WindowSize now, double aspect) {
     bool followWidth = dw == dh ? now.width / aspect > now.height : dw > dh;
     return followWidth ? WindowSize{now.width, std::max(1, forWidth)} : WindowSize{std::max(1, forHeight), now.height};
 }
+
+ViewArea fittedArea(int width, int height, double aspect) {
+    const ViewArea whole{0, 0, width, height};
+    if (width <= 0 || height <= 0 || !(aspect > 0)) return whole;
+    int w = width, h = height;
+    if (width > height * aspect)
+        w = static_cast<int>(std::lround(height * aspect));
+    else
+        h = static_cast<int>(std::lround(width / aspect));
+    if (width - w < 2 && height - h < 2) return whole;
+    if (w < 1 || h < 1) return whole;
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}

@@ -14,3 +14,13 @@ WindowSize defaultWindowSize(int usableWidth, int usableHeight);
 // The user resized the window from `before` to `now`: the size that has the aspect (width / height)
 // again, following the edge that moved most. `now` itself when it already has the aspect (to a pixel).
 WindowSize aspectKeptSize(WindowSize before, WindowSize now, double aspect);
+
+// A part of the window, in its pixels, x from the left and y from the top.
+struct ViewArea {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ViewArea&) const = default;
+};
+
+// The largest area of the aspect (width / height) centred in a width x height window, with bars on two
+// sides; the whole window when the bars would be thinner than two pixels, or when nothing fits.
+ViewArea fittedArea(int width, int height, double aspect);

@@ -1,15 +1,21 @@
 // The command line, input scripts and the way scripts and the window become finger and key input.
 
 #include "DesktopOptions.h"
+#include "DesktopPaths.h"
 #include "InputScript.h"
 #include "ScriptPlayer.h"
 #include "WindowInput.h"
+#include "WindowShape.h"
 #include "WindowSize.h"
+
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -405,4 +411,104 @@ TEST(WindowInputTest, TouchscreenFingersPassThroughWithTheirOwnIds) {
     EXPECT_NE(f.events[0].fingers[0].id, f.events[1].fingers[0].id);
     EXPECT_EQ(f.events[2].fingers[0].id, f.events[0].fingers[0].id);
     EXPECT_NE(f.events[0].fingers[0].id, 0); // never the mouse's finger
+}
+
+// Full screen on a 1024 x 768 display shows the 3:4 game as 576 x 768 from x = 224; a window that already
+// has the game's shape, or misses it by a pixel, has no bars.
+TEST(WindowSizeTest, TheGameKeepsItsAspectBetweenBars) {
+    const double aspect = 768.0 / 1024.0;
+    struct Case {
+        int w, h;
+        ViewArea area;
+    };
+    const Case cases[] = {
+        {1024, 768, {224, 0, 576, 768}},  {600, 800, {0, 0, 600, 800}},   {601, 800, {0, 0, 601, 800}},
+        {600, 1000, {0, 100, 600, 800}}, {1920, 1080, {555, 0, 810, 1080}}, {0, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(fittedArea(c.w, c.h, aspect), c.area);
+    }
+}
+
+// Clicks in the area between the bars land in the design area as they would in a window of that size.
+TEST(WindowInputTest, MouseMapsThroughTheViewArea) {
+    WindowInput in(768, 1024);
+    in.setViewArea(ViewArea{224, 0, 576, 768});
+    in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 224 + 144, 192), 1024, 768);
+    in.handle(mouseButton(SDL_MOUSEBUTTONUP, 224 + 576, 768), 1024, 768);
+    FrameInput f = in.takeFrame();
+    ASSERT_EQ(f.events.size(), 2u);
+    EXPECT_FLOAT_EQ(f.events[0].fingers[0].x, 192);
+    EXPECT_FLOAT_EQ(f.events[0].fingers[0].y, 768);
+    EXPECT_FLOAT_EQ(f.events[1].fingers[0].x, 768);
+    EXPECT_FLOAT_EQ(f.events[1].fingers[0].y, 0);
+}
+
+// Full screen leaves the windowed size alone, and the display's size reported on the way back is answered
+// with the windowed size, not taken as the player dragging an edge.
+TEST(WindowShapeTest, FullScreenComesBackToTheWindowedSize) {
+    WindowShape shape(WindowSize{300, 400}, 0.75);
+    EXPECT_EQ(shape.resized(WindowSize{450, 400}), (WindowSize{450, 600})); // a drag keeps 3:4
+    EXPECT_EQ(shape.resized(WindowSize{450, 600}), std::nullopt);
+    EXPECT_EQ(shape.setFullScreen(true), std::nullopt);
+    EXPECT_EQ(shape.resized(WindowSize{1024, 768}), std::nullopt);
+    EXPECT_EQ(shape.setFullScreen(false), (WindowSize{450, 600}));
+    EXPECT_EQ(shape.resized(WindowSize{1024, 768}), (WindowSize{450, 600}));
+    EXPECT_EQ(shape.resized(WindowSize{450, 600}), std::nullopt);
+    EXPECT_EQ(shape.resized(WindowSize{600, 600}), (WindowSize{600, 800})); // dragging again as before
+    // A manager that will not give the size back is asked a few times, then left alone.
+    shape.setFullScreen(true);
+    EXPECT_EQ(shape.setFullScreen(false), (WindowSize{600, 800}));
+    int asked = 0;
+    for (int i = 0; i < 10; ++i) asked += shape.resized(WindowSize{1024, 768}) == WindowSize{600, 800};
+    EXPECT_EQ(asked, 3);
+}
+
+TEST(ScreenshotPlaceTest, PicturesFolderFromUserDirs) {
+    struct Case {
+        const char* text;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/ann/Bilder"},
+        {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"/data/pics\"  \n", "/data/pics"},
+        {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/home/ann/B"}, // the last one wins
+        {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/ann"},
+        {"XDG_PICTURES_DIR=\"$HOME/Fotos und Bilder/\"\r\n", "/home/ann/Fotos und Bilder"},
+        {"", ""},
+        {"#XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", ""},
+        {"XDG_PICTURES_DIR=$HOME/Bilder\n", ""},                       // not quoted
+        {"XDG_PICTURES_DIR=\"Bilder\"\n", ""},                         // relative
+        {"XDG_PICTURES_DIR=\"$XDG_DATA_HOME/x\"\n", ""},               // another variable
+        {"XDG_PICTURES_DIR=\"$HOME/$(rm -rf ~)\"\n", ""},              // a command is never run
+        {"XDG_PICTURES_DIR=\"/tmp/`id`\"\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/ok\"\nXDG_PICTURES_DIR=\"bad\"\n", ""}, // the last one wins, and is refused
+        {"XDG_PICTURES_DIRS=\"/x\"\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(picturesDirFromUserDirs(c.text, "/home/ann"), c.folder);
+    }
+}
+
+// Shots taken within one second get names of their own, and a file that is there is never written over.
+TEST(ScreenshotPlaceTest, ClaimedFilesNeverReplaceAShot) {
+    testing_support::TempDir dir;
+    const std::string folder = dir.file("Pictures/Ink Parlour");
+    std::tm when{};
+    when.tm_year = 126, when.tm_mon = 4, when.tm_mday = 4, when.tm_hour = 10, when.tm_isdst = -1;
+    const std::time_t t = std::mktime(&when);
+    std::string first = claimScreenshotFile(folder, t);
+    EXPECT_EQ(first, folder + "/Ink Parlour 2026-05-04 10-00-00.png");
+    std::ofstream(first) << "an earlier shot";
+    std::ofstream(folder + "/Ink Parlour 2026-05-04 10-00-00 (3).png") << "another";
+    EXPECT_EQ(claimScreenshotFile(folder, t), folder + "/Ink Parlour 2026-05-04 10-00-00 (2).png");
+    EXPECT_EQ(claimScreenshotFile(folder, t), folder + "/Ink Parlour 2026-05-04 10-00-00 (4).png");
+    std::ifstream in(first);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier shot");
+    // A folder that cannot be made gives no file.
+    std::ofstream(dir.file("plain")) << "x";
+    EXPECT_EQ(claimScreenshotFile(dir.file("plain/sub"), t), "");
 }

@@ -296,3 +296,83 @@ stop
     ASSERT_EQ(system(command.c_str()), 0) << slurp(dir.file("driver.txt"));
     EXPECT_EQ(slurp(dir.file("driver.txt")), "main\nresized\nseasons\nback\nexit 0\n") << slurp(trace);
 }
+
+// The window's own keys, on a virtual display with a window manager (full screen is the manager's to
+// grant): the game's icon is on the window; F11 fills the 1024 x 768 screen with the 3:4 game between
+// bars, and a click there lands where the game is drawn; F12 saves what is shown into the pictures folder
+// that user-dirs.dirs names; F11 again gives the window its size back. --help and --version answer on a
+// display without opening a window.
+TEST(ProgramTest, WindowKeysFullScreenAndScreenshots) {
+#ifndef INK_WITH_GAME
+    GTEST_SKIP() << "built without the game";
+#endif
+    if (system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
+               "command -v openbox >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run, xdotool, xprop or openbox is not installed";
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("home"));
+    std::filesystem::create_directories(dir.file("config"));
+    std::ofstream(dir.file("config/user-dirs.dirs")) << "# written by xdg-user-dirs-update\n"
+                                                        "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    const std::string trace = dir.file("trace.txt");
+    std::ofstream(dir.file("drive.sh")) << "#!/bin/sh\nT='" << trace << "'\n" << R"sh(
+X() { timeout 30 xdotool "$@"; }
+seen() { i=0; while [ $i -lt "$3" ]; do [ "$(grep -c "$1" "$T")" -ge "$2" ] && return 0; i=$((i+1)); sleep 0.1; done; return 1; }
+geometry() { i=0; until X getwindowgeometry "$W" | grep -q "Geometry: $1"; do i=$((i+1)); [ $i -ge 300 ] && return 1; sleep 0.1; done; }
+"$@" --version | grep -qx 'ink-parlour [0-9.]*' && "$@" --help | grep -q -- '--window WxH' && echo answers
+X search --name 'Ink Parlour' >/dev/null && echo 'a window was opened'
+openbox >/dev/null 2>&1 &
+"$@" > "$T" 2>&1 &
+P=$!
+stop() { kill -INT $P; wait $P; echo "exit $?"; exit 0; }
+W=$(X search --sync --name 'Ink Parlour' | head -n 1)
+seen '^music main screen music.mp3$' 1 600 || stop
+xprop -id "$W" _NET_WM_ICON | grep -q 'Icon (128 x 128)' && echo icon
+X windowfocus --sync "$W"
+X key F11
+seen '^log desktop full screen on$' 1 100 && geometry 1024x768 && echo full || stop
+# The play button, at (160, 413) of the design area: the game is 576 x 768 from x = 224.
+i=0; until seen '^scene MainLevelScreen$' 1 1; do
+  [ $i -ge 15 ] && stop; i=$((i+1))
+  X mousemove --window "$W" 344 458 click 1
+  seen '^scene MainLevelScreen$' 1 40
+done
+echo seasons
+X key F12
+seen '^log desktop screenshot saved as ' 1 100 || stop
+X key F11
+seen '^log desktop full screen off$' 1 100 && geometry 300x400 && echo windowed || stop
+X key F12
+seen '^log desktop screenshot saved as ' 2 100 && echo shots
+stop
+)sh";
+    std::filesystem::permissions(dir.file("drive.sh"), std::filesystem::perms::owner_all);
+    const std::string command = "HOME='" + dir.file("home") + "' XDG_CONFIG_HOME='" + dir.file("config") +
+                                "' SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' '" +
+                                dir.file("drive.sh") + "' '" + INK_PARLOUR_PROGRAM +
+                                "' --trace --fixed-step --window 300x400 --data-dir '" + dir.file("data") + "' > '" +
+                                dir.file("driver.txt") + "' 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0) << slurp(dir.file("driver.txt"));
+    EXPECT_EQ(slurp(dir.file("driver.txt")), "answers\nicon\nfull\nseasons\nwindowed\nshots\nexit 0\n") << slurp(trace);
+
+    // Two shots, never one over the other, the full-screen one as big as the game was shown.
+    std::vector<std::string> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("home/Bilder/Ink Parlour")))
+        shots.push_back(entry.path().string());
+    std::sort(shots.begin(), shots.end());
+    ASSERT_EQ(shots.size(), 2u);
+    std::set<std::pair<int, int>> sizes;
+    for (const std::string& shot : shots) {
+        EXPECT_EQ(std::filesystem::path(shot).filename().string().rfind("Ink Parlour 20", 0), 0u) << shot;
+        eng::Image* image = new eng::Image();
+        ASSERT_TRUE(image->initWithImageFile(shot)) << shot;
+        sizes.insert({image->getWidth(), image->getHeight()});
+        image->release();
+    }
+    EXPECT_EQ(sizes, (std::set<std::pair<int, int>>{{576, 768}, {300, 400}}));
+    for (const std::string& shot : shots) {
+        eng::Image probe;
+        ASSERT_TRUE(probe.initWithImageFile(shot));
+        expectDrawnPng(shot, probe.getWidth(), probe.getHeight());
+    }
+}

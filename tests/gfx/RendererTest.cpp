@@ -5,6 +5,10 @@
 #include "engine/Screenshot.h"
 #include "engine/Sprite.h"
 
+#include <GLES2/gl2.h>
+
+#include <utility>
+
 using namespace eng;
 using gfxtest::colorNear;
 
@@ -100,6 +104,38 @@ TEST_F(RendererTest, DesignAreaIsStretchedOverTheViewport) {
     EXPECT_TRUE(colorNear(frame->getPixel(33, 33), Color4B(0, 0, 0, 255)));
     EXPECT_TRUE(colorNear(frame->getPixel(31, 30), Color4B(0, 0, 0, 255)));
     frame->release();
+}
+
+// A frame with bars around it (a full-screen window of another aspect) clears and draws only its own
+// pixels; the bars keep what was there, and a screenshot reads the frame alone.
+TEST_F(RendererTest, AnOffsetFrameLeavesTheBarsAlone) {
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Director::getInstance()->setFramePixelSize(24, 32);
+    renderer_->setViewportOffset(20, 16);
+    renderer_->setClearColor(Color4F(0, 1, 0, 1));
+    renderer_->beginFrame();
+    Sprite* s = Sprite::createWithTexture(solidTexture(kRed, 32, 32));
+    s->setAnchorPoint(Vec2(0, 0));
+    s->visit(*renderer_, Mat4::IDENTITY, 0); // the lower-left quarter of the 64 x 64 design area
+    renderer_->endFrame();
+    Image* frame = captureFramebuffer();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->getWidth(), 24);
+    EXPECT_EQ(frame->getHeight(), 32);
+    EXPECT_TRUE(colorNear(frame->getPixel(3, 28), kRed));
+    EXPECT_TRUE(colorNear(frame->getPixel(20, 3), kGreen)) << "cleared inside the frame";
+    frame->release();
+    glViewport(0, 0, kWidth, kHeight);
+    Image* whole = captureFramebuffer();
+    ASSERT_TRUE(whole);
+    const Color4B blue(0, 0, 255, 255);
+    // Rows from the top: the frame covers columns 20-43 and rows 16-47.
+    for (auto [x, y] : {std::pair{5, 30}, {50, 30}, {30, 5}, {30, 60}})
+        EXPECT_TRUE(colorNear(whole->getPixel(x, y), blue)) << x << "," << y;
+    EXPECT_TRUE(colorNear(whole->getPixel(22, 44), kRed));
+    EXPECT_TRUE(colorNear(whole->getPixel(41, 20), kGreen));
+    whole->release();
 }
 
 TEST_F(RendererTest, ScreenshotWritesTheFrameAsPng) {

@@ -28,6 +28,7 @@ void addPeopleJobs();
 void addBodyPartJobs();
 void addSceneJobs();
 void addUiJobs();
+void addIconJobs();
 void addContactSheetJobs();  // run after every other job
 
 // ---- output -----------------------------------------------------------------------------------

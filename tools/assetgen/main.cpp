@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   gen::addSceneJobs();
   gen::addPeopleJobs();
   gen::addUiJobs();
+  gen::addIconJobs();
   gen::addDesignJobs();
   std::vector<gen::Job> pictures = std::move(gen::jobs());
   gen::jobs().clear();

@@ -1,0 +1,29 @@
+#include "WindowShape.h"
+
+namespace {
+constexpr int kRestoreTries = 3;
+}
+
+std::optional<WindowSize> WindowShape::setFullScreen(bool on) {
+    if (on == full_) return std::nullopt;
+    full_ = on;
+    if (on) return std::nullopt;
+    restoring_ = kRestoreTries;
+    return windowed_;
+}
+
+std::optional<WindowSize> WindowShape::resized(WindowSize now) {
+    if (full_) return std::nullopt;
+    if (restoring_ > 0) {
+        if (now == windowed_) {
+            restoring_ = 0;
+            return std::nullopt;
+        }
+        --restoring_;
+        return windowed_;
+    }
+    WindowSize kept = aspectKeptSize(windowed_, now, aspect_);
+    windowed_ = kept;
+    if (kept == now) return std::nullopt;
+    return kept;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The window's size as the player changes it: dragging an edge keeps the game's aspect, full screen takes
+// the display's shape, and leaving full screen puts the windowed size back (the display's size reported
+// on the way out is not the player dragging an edge). Pure logic, so it is checked without a display.
+
+#include "WindowSize.h"
+
+#include <optional>
+
+class WindowShape {
+public:
+    WindowShape(WindowSize windowed, double aspect) : windowed_(windowed), aspect_(aspect) {}
+
+    // The window went full screen or came back; coming back gives the size to ask for.
+    std::optional<WindowSize> setFullScreen(bool on);
+    bool isFullScreen() const { return full_; }
+    // The window now has this size: the size to ask for instead, if any.
+    std::optional<WindowSize> resized(WindowSize now);
+    WindowSize windowedSize() const { return windowed_; }
+
+private:
+    WindowSize windowed_;
+    double aspect_;
+    bool full_ = false;
+    // Sizes reported right after leaving full screen are answered with the windowed size, a few times at
+    // most, so a window manager that will not give it back is not fought for ever.
+    int restoring_ = 0;
+};
