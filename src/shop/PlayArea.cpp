@@ -478,7 +478,9 @@ void PlayArea::CharacterExit(int index, int character) {
                                 customer->runAction(Together(Play(NextWalk(1), kWalk), eng::MoveTo::create(kWalk, kDoor)));
                             }),
                             eng::DelayTime::create(kWalk), Call([this, index] {
+                                // Out through the door: kept in the list, no longer seen in the doorway.
                                 states_[index] = CustomerState::Gone;
+                                customers_[index]->setVisible(false);
                                 ArtistLoop(false);
                                 if (ServedCharacter == charServeCount) LevelComplete();
                             })));

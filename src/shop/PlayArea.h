@@ -48,8 +48,6 @@ public:
     void CustomerServed();
     void CoinEffect();
     void CharacterExit(int index, int character);
-    // The conversation has started: the called customer is now in service.
-    void CustomerInService();
 
     // For tests and the player bot, which find the nodes a player taps in the scene graph.
     const std::vector<eng::Sprite*>& customers() const { return customers_; }
@@ -73,6 +71,7 @@ private:
     void PrepareWalk(int index, const char* pattern, int character);
     eng::Animation* NextWalk(unsigned loops) const;
     void ArtistLoop(bool side);
+    void CustomerInService();  // the conversation has opened for the called customer
     void Pay();
     void LevelComplete();
 

@@ -251,16 +251,12 @@ void TalkingPopup::ColourWish() {
     if (ColorPreference == 1) ColorPreference = Draw(2);
     if (ColorPreference == 1) ColorPreference = Draw(2);
     GameEvent("wish", {{"preference", std::to_string(ColorPreference)}});
-    std::string text;
-    if (ColorPreference == 1) {
-        text = "There are no colour restrictions on my side.";
-        if (dialogue_) dialogue_->setPosition(Scaled(kCustomerLine.x, kCustomerLine.y));
-    } else {
-        for (eng::Label* label : colours_)
-            if (label) label->setVisible(true);
-        text = "I want these colours in my tattoo.";
-        if (dialogue_) dialogue_->setPosition(Scaled(kWishLine.x, kWishLine.y));
-    }
+    const bool wished = ColorPreference == 2;
+    for (eng::Label* label : colours_)
+        if (label) label->setVisible(wished);
+    const eng::Vec2 at = wished ? kWishLine : kCustomerLine;
+    if (dialogue_) dialogue_->setPosition(Scaled(at.x, at.y));
+    const std::string text = wished ? "I want these colours in my tattoo." : "There are no colour restrictions on my side.";
     Say(text, 2.0f, [this] { ShowNext(); });
 }
 

@@ -25,6 +25,8 @@ public:
 
     void Conversation();
     void StartStory(float delay);
+    // Step 5: draws the colour wish into ColorPreference and says it.
+    void ColourWish();
 
     // For tests and the player bot.
     int step() const { return step_; }
@@ -46,7 +48,6 @@ private:
     // Types the line over `seconds`, then runs `after` from a sequence on the backdrop.
     void Say(const std::string& text, float seconds, std::function<void()> after);
     void ShowNext();
-    void ColourWish();
     void HandOverToCategories();
     bool onTouchBegan(eng::Touch* touch);
 

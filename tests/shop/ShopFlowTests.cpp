@@ -3,6 +3,8 @@
 // design y is tapped at SquashedY(y).
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "GameRun.h"
@@ -96,6 +98,104 @@ TEST(ShopFlow, CleanSaveReachesTheDesignBookThroughTapsOnly) {
     EXPECT_EQ(run.StoreWrites("CategoryUnlock3"), (std::vector<std::string>{"0", "1"}));
     EXPECT_EQ(box.ReadInt("CategoryUnlock3"), 1);
     EXPECT_EQ(box.ReadInt("CategoryUnlock4"), 0);
+}
+
+// A returning player who has seen the shop's spotlight and opened the season's first twenty days.
+void SeedReturningPlayer(GameSandbox& box) {
+    std::map<std::string, bool> keys = {{"FirstInstall", true},
+                                        {"isFirstTimeHintForSeason", true},
+                                        {"isFirstTimeHintForCharacter", true}};
+    for (int day = 2; day <= 20; ++day) keys["LevelUnlocked_1_" + std::to_string(day)] = true;
+    box.SeedBools(keys);
+    box.SeedInts({{"GameCoin", 100}});
+}
+
+// From launch into the shop floor of a day of season 1; days 11-20 are on the level screen's second page.
+std::string ToDay(int day) {
+    const float xs[10] = {152, 310, 467, 624, 152, 310, 467, 624, 312, 468};
+    const float ys[10] = {688, 688, 688, 688, 518, 518, 518, 518, 346, 346};
+    const int i = (day - 1) % 10;
+    std::string script = Wait(2.5f) + Tap(160, 388) + Wait(3.5f) + Tap(384, 512) + Wait(4.0f);
+    float x = xs[i];
+    if (day > 10) {
+        script += Tap(720, 238) + Wait(1.0f);
+        x += 768 + 250 - 1024;  // the second page is scrolled in
+    }
+    return script + Tap(x, ys[i]);
+}
+
+struct Arrival {
+    int character, chair;
+};
+std::vector<Arrival> Arrivals(const GameRun& run) {
+    std::vector<Arrival> out;
+    for (const auto& line : run.lines)
+        if (line.rfind("game customer character=", 0) == 0)
+            out.push_back({std::stoi(Field(line, "character")), std::stoi(Field(line, "chair"))});
+    return out;
+}
+
+TEST(ShopFlow, EachDayBringsItsCountOfDifferentCustomersToTheLowestChairs) {
+    struct Case {
+        int day, fewest, most;
+    };
+    for (const Case k : {Case{1, 2, 3}, Case{11, 4, 5}, Case{16, 4, 6}}) {
+        std::set<int> counts;
+        for (const char* seed : {"1", "2", "3", "4", "5", "6"}) {
+            SCOPED_TRACE(testing::Message() << "day " << k.day << " seed " << seed);
+            GameSandbox box;
+            SeedReturningPlayer(box);
+            // The last of six customers arrives 32 s after the shop opens and sits 2 s later.
+            const GameRun run = box.Play(ToDay(k.day) + Wait(40.0f), "2026-03-10 12:00:00", {"--seed", seed});
+            ASSERT_EQ(run.exitCode, 0) << run.Dump();
+            const int line = run.FindPrefix("game customers count=");
+            ASSERT_GE(line, 0) << run.Dump();
+            const int count = std::stoi(Field(run.lines[line], "count"));
+            EXPECT_GE(count, k.fewest);
+            EXPECT_LE(count, k.most);
+            counts.insert(count);
+            const std::vector<Arrival> arrivals = Arrivals(run);
+            ASSERT_EQ(static_cast<int>(arrivals.size()), count) << run.Dump();
+            std::set<int> characters;
+            for (int i = 0; i < count; ++i) {
+                EXPECT_GE(arrivals[i].character, 1);
+                EXPECT_LE(arrivals[i].character, 6);
+                characters.insert(arrivals[i].character);
+                EXPECT_EQ(arrivals[i].chair, i + 1) << "nobody was called: each takes the next chair";
+                EXPECT_TRUE(run.Has("game seated character=" + std::to_string(arrivals[i].character) +
+                                    " chair=" + std::to_string(i + 1)));
+            }
+            EXPECT_EQ(static_cast<int>(characters.size()), count) << "no character twice in a level";
+        }
+        EXPECT_GE(counts.size(), 2u) << "the count varies with the seed";
+    }
+}
+
+TEST(ShopFlow, CalledCustomersChairGoesToTheNextArrivalAndNobodyElseCanBeCalledMeanwhile) {
+    GameSandbox box;
+    SeedReturningPlayer(box);
+    // Day 11: customers at 1 s, 4 s, 11 s and 18 s after the shop opens (1.3 s after the level tap).
+    // At 8 s both first customers sit; chair 1's is called, then chair 2's is tapped in vain.
+    const GameRun run = box.Play(ToDay(11) + Wait(8.0f) + kChairOne + Wait(0.5f) + Tap(215, 250) + Wait(4.0f) +
+                                 Tap(215, 250) + Wait(12.0f));
+    ASSERT_EQ(run.exitCode, 0) << run.Dump();
+    const std::vector<Arrival> arrivals = Arrivals(run);
+    ASSERT_GE(arrivals.size(), 4u) << run.Dump();
+    EXPECT_EQ(run.FindPrefix("game called character=", run.FindPrefix("game called character=") + 1), -1)
+        << "one customer at a time: " << run.Dump();
+    EXPECT_TRUE(run.Has("game called character=" + std::to_string(arrivals[0].character)));
+    EXPECT_EQ(arrivals[2].chair, 1) << "the freed chair 1 is the lowest free one";
+    EXPECT_EQ(arrivals[3].chair, 3);
+    // The customer at the counter has the conversation; the one on chair 2 stays seated.
+    EXPECT_TRUE(run.Has("layer TalkingPopup"));
+    const int order = run.FindPrefix("game order body=");
+    ASSERT_GE(order, 0);
+    const std::vector<int> colours = Numbers(Field(run.lines[order], "colours"));
+    ASSERT_EQ(colours.size(), 3u);
+    EXPECT_TRUE(colours[0] != colours[1] && colours[0] != colours[2] && colours[1] != colours[2]);
+    const int category = std::stoi(Field(run.lines[order], "category"));
+    EXPECT_GE(category, 1);
+    EXPECT_LE(category, 22) << "season 1 asks for its own categories";
 }
 
 }  // namespace
