@@ -86,6 +86,11 @@ public:
     float getFrameScaleY() const;
     void setProjection(Projection projection) { _projection = projection; }
     Projection getProjection() const { return _projection; }
+    // Whether frames drawn in the 3D projection test depth, so that a page lifted towards the eye hides the
+    // flat pictures drawn after it. Kept here beside the projection because a scene switches both, while
+    // renderers come and go (a headless run may draw only some frames, each with the same renderer or not).
+    void setDepthTest(bool on) { _depthTest = on; }
+    bool isDepthTest() const { return _depthTest; }
     // Design coordinates to clip space: orthographic in 2D; in 3D a 60-degree perspective whose plane z = 0
     // shows the design area exactly, so flat scenes look the same and 3D rotations get depth.
     Mat4 getProjectionMatrix() const;
@@ -132,6 +137,7 @@ private:
     Size _designSize{768.f, 1024.f};
     Size _frameSize{768.f, 1024.f};
     Projection _projection = Projection::_2D;
+    bool _depthTest = false;
     bool _displayStats = false;
 };
 

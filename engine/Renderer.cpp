@@ -306,7 +306,9 @@ void Renderer::beginFrame() {
     drawCalls_ = 0;
     texelForPixelDraws_ = 0;
     useDirectorProjection_ = false;
+    directorDepthTest_ = false;
     if (Director* director = Director::peekInstance()) {
+        directorDepthTest_ = director->isDepthTest();
         const Size frame = director->getFramePixelSize();
         setViewportSize(int(std::lround(frame.width)), int(std::lround(frame.height)));
         setDesignSize(director->getWinSize());
@@ -348,7 +350,7 @@ void Renderer::endFrame() {
     // Every clipping layer clears its own stencil bit before drawing its shape, so the stencil needs no
     // clearing here, and the depth buffer only matters when the depth test is on. Depth and stencil share
     // one buffer, cleared together or not at all: a software rasteriser clears a whole buffer fastest.
-    const bool depth = projection_ == Projection::_3D && depthTest_;
+    const bool depth = projection_ == Projection::_3D && (depthTest_ || directorDepthTest_);
     glClear(depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
     if (offset) glDisable(GL_SCISSOR_TEST);
     if (depth) {

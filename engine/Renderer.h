@@ -71,6 +71,7 @@ public:
     void setClearColor(const Color4F& color) { clearColor_ = color; }
     // In the 3D projection raised geometry can hide what is drawn after it. Off by default: pictures
     // laid on a turning page share its plane, and painter's order already puts the turning page on top.
+    // A frame also tests depth while the director's switch is on (the one scenes use).
     void setDepthTest(bool on) { depthTest_ = on; }
     bool isDepthTest() const { return depthTest_; }
 
@@ -178,6 +179,7 @@ private:
     Projection projection_ = Projection::_2D;
     Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
     bool depthTest_ = false;
+    bool directorDepthTest_ = false; // the director's switch, taken at beginFrame
     int drawCalls_ = 0;
     int texelForPixelDraws_ = 0;
 

@@ -1,6 +1,22 @@
 #include "app/ScreenLinks.h"
 
-// The design books and the drawing screen are wired in here as they join the game.
-eng::Scene* DesignBookScene() { return nullptr; }
-eng::Scene* LetterBookScene() { return nullptr; }
+#include "engine/Scene.h"
+#include "selection/AlphabetSelectionView.h"
+#include "selection/TattooSelectionView.h"
+
+namespace {
+// A scene holding the layer, or null when the layer could not be made.
+template <class Screen>
+eng::Scene* SceneWith() {
+    Screen* layer = Screen::create();
+    if (!layer) return nullptr;
+    eng::Scene* scene = eng::Scene::create();
+    if (scene) scene->addChild(layer);
+    return scene;
+}
+}  // namespace
+
+// The drawing screen is wired in here as it joins the game.
+eng::Scene* DesignBookScene() { return SceneWith<TattooSelectionView>(); }
+eng::Scene* LetterBookScene() { return SceneWith<AlphabetSelectionView>(); }
 eng::Scene* DrawingScene() { return nullptr; }

@@ -120,3 +120,31 @@ TEST_F(PageTurnTest, DepthTestLetsARaisedPageHideWhatIsDrawnAfterIt) {
     }
     renderer_->setDepthTest(false);
 }
+
+// Scenes switch the depth test on the director, which outlives any one renderer: a renderer made later,
+// with its own switch off, follows it in the 3D projection, and a 2D frame never tests depth.
+TEST_F(PageTurnTest, TheDirectorsDepthSwitchReachesEveryRenderer) {
+    const Color4B kBlue{0, 0, 255, 255};
+    struct Case {
+        bool directorDepth;
+        Projection projection;
+        bool pageInFront;
+    };
+    for (const Case& c : {Case{true, Projection::_3D, true}, Case{false, Projection::_3D, false},
+                          Case{true, Projection::_2D, false}}) {
+        Director::getInstance()->setProjection(c.projection);
+        Director::getInstance()->setDepthTest(c.directorDepth);
+        renderer_ = std::make_unique<Renderer>();
+        Node* root = Node::create();
+        root->addChild(page(-60));
+        Sprite* under = Sprite::createWithTexture(solidTexture(kBlue, 30, 64));
+        under->setAnchorPoint(Vec2(0, 0));
+        under->setPosition(34, 0);
+        root->addChild(under);
+        render(root);
+        const Color4B expected = c.pageInFront ? kGreen : kBlue;
+        EXPECT_TRUE(colorNear(pixelAt(40, 32), expected))
+            << "director depth " << c.directorDepth << ", 3D " << (c.projection == Projection::_3D);
+    }
+    Director::getInstance()->setDepthTest(false);
+}
