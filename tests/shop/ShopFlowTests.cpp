@@ -92,7 +92,9 @@ TEST(ShopFlow, CleanSaveReachesTheDesignBookThroughTapsOnly) {
     ASSERT_GT(board, wish) << run.Dump();
     const int chosen = run.Find("game category number=2", board);
     ASSERT_GT(chosen, board) << run.Dump();
-    EXPECT_GT(run.Find("log CategorySelectionView no design book yet for category 2", chosen), chosen) << run.Dump();
+    const int book = run.Find("game book category=2 designs=10 locked=5", chosen);
+    EXPECT_GT(book, chosen) << run.Dump();
+    EXPECT_GT(run.Find("push TattooSelectionView", book), book) << run.Dump();
 
     // Day 1 opens categories 1-3 of season 1 for good; the others stay locked.
     EXPECT_EQ(run.StoreWrites("CategoryUnlock3"), (std::vector<std::string>{"0", "1"}));
