@@ -19,6 +19,7 @@
 #include "menus/ExitPopUp.h"
 #include "menus/SubLevelScreen.h"
 #include "selection/CategorySelectionView.h"
+#include "selection/TattooSelectionView.h"
 #include "shop/CommonClass.h"
 #include "shop/PlayArea.h"
 #include "shop/TalkingPopup.h"
@@ -508,15 +509,15 @@ TEST_F(BoardTest, OpenCategoryTapChoosesItAndAsksForTheBookAfterAPause) {
 
     TapNode(board->category(2));
     EXPECT_EQ(SelectedCategory, 24) << "season 2's second category";
-    const std::string missing = "CategorySelectionView no design book yet for category 24";
+    eng::Scene* shop = running();
     Advance(0.4f);
-    EXPECT_EQ(std::count(logLines_.begin(), logLines_.end(), missing), 0);
-    Advance(0.1f);
-    EXPECT_EQ(std::count(logLines_.begin(), logLines_.end(), missing), 1);
-    // Without a book the board stays and can be used again.
+    EXPECT_EQ(running(), shop);
     EXPECT_NE(Find<CategorySelectionView>(running()), nullptr);
-    TapNode(board->category(3));
-    EXPECT_EQ(SelectedCategory, 25);
+    Advance(0.1f);
+    // The board has gone and the category's design book is pushed over the shop floor.
+    ASSERT_NE(running(), shop);
+    EXPECT_NE(Find<TattooSelectionView>(running()), nullptr);
+    EXPECT_EQ(Find<CategorySelectionView>(shop), nullptr);
 }
 
 TEST_F(BoardTest, MenuLocksTheBoardForAMomentAndOpensTheExitPopup) {
