@@ -15,6 +15,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/TextureCache.h"
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
@@ -57,6 +58,8 @@ void ScreenFixture::SetUp() {
 
 void ScreenFixture::TearDown() {
     eng::Director::destroyInstance();
+    // Cached pictures belong to this test's GL context: the next test's context must load its own.
+    eng::TextureCache::destroyInstance();
     eng::Clock::reset();
     eng::Log::setSink(nullptr);
     eng::KeyValueStore::getInstance()->close();

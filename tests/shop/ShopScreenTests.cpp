@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 
 #include "ScreenFixture.h"
+#include "ScreenPixels.h"
 #include "app/ContentTables.h"
 #include "app/GameState.h"
 #include "engine/Director.h"
@@ -16,6 +18,7 @@
 #include "engine/Layer.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "menus/ExitPopUp.h"
 #include "menus/SubLevelScreen.h"
 #include "selection/CategorySelectionView.h"
@@ -36,6 +39,11 @@ eng::KeyValueStore* Store() {
 eng::Vec2 OnScreen(eng::Node* node) {
     const eng::Size cs = node->getContentSize();
     return node->convertToWorldSpace(eng::Vec2{cs.width / 2, cs.height / 2});
+}
+
+// The picture a sprite shows now.
+std::string Showing(const eng::Sprite* sprite) {
+    return sprite->getTexture() ? sprite->getTexture()->getKey() : "";
 }
 
 class ShopTest : public ScreenFixture {
@@ -148,6 +156,73 @@ TEST_F(ShopTest, CustomerSitsAboutTwoSecondsAfterComingInAndOnlyThenTakesTaps) {
     EXPECT_EQ(shop->customers()[0]->getOpacity(), 255);
 }
 
+// "SideCharacter3_5.png" -> "SideCharacter", 5 (the character number is checked separately).
+std::pair<std::string, int> Split(const std::string& picture, int character) {
+    const std::string mark = std::to_string(character) + "_";
+    const size_t at = picture.rfind(mark);
+    if (at == std::string::npos) return {picture, 0};
+    return {picture.substr(0, at), std::atoi(picture.c_str() + at + mark.size())};
+}
+
+TEST_F(ShopTest, WalksSittingAndWaitingShowTheirPicturesInOrder) {
+    PlayArea* shop = Open(1, 0);
+    ASSERT_GE(Until([&] { return !shop->customers().empty(); }, 2.0f), 0);
+    eng::Sprite* customer = shop->customers()[0];
+    const int who = customer->getTag();
+    // Each change of picture, as (kind of picture, frame number); the artist's pictures as they change.
+    std::vector<std::pair<std::string, int>> shown;
+    std::vector<std::string> artist;
+    auto record = [&] {
+        const auto now = Split(Showing(customer), who);
+        if (shown.empty() || shown.back() != now) shown.push_back(now);
+        const std::string a = Showing(shop->artist());
+        if (artist.empty() || artist.back() != a) artist.push_back(a);
+    };
+    float seconds = 0;
+    for (; seconds < 4.0f; seconds += kFrame) {
+        record();
+        Frames(1);
+    }
+    TapNode(customer);
+    for (int frame = 0; frame < 4 * 60 && !Find<TalkingPopup>(shop); ++frame) {
+        record();
+        Frames(1);
+    }
+    record();
+
+    // Kinds in order: in through the door, down to the row, along it, seated; called: across, up to the
+    // counter, waiting there.
+    std::vector<std::string> kinds;
+    for (const auto& [kind, frame] : shown)
+        if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
+    const std::vector<std::string> expected = {"SideCharacter", "FrontCharacter",       "SideCharacter",
+                                               "FrontSittingCharIdle", "SideCharacter", "BackCharacter",
+                                               "SideCharIdle"};
+    EXPECT_EQ(kinds, expected);
+    // A walk shows its eight pictures in order; the first walk in is the door-to-entry side walk.
+    std::vector<int> firstWalk;
+    for (const auto& [kind, frame] : shown) {
+        if (kind != "SideCharacter") break;
+        firstWalk.push_back(frame);
+    }
+    EXPECT_EQ(firstWalk, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // Seated: the first sitting picture, then the loop 2, 3, 1, 2, 1, 2, 1, 2, 1 at 0.15 s each.
+    std::vector<int> sitting;
+    for (const auto& [kind, frame] : shown)
+        if (kind == "FrontSittingCharIdle") sitting.push_back(frame);
+    ASSERT_GE(sitting.size(), 8u);
+    EXPECT_EQ(std::vector<int>(sitting.begin(), sitting.begin() + 8), (std::vector<int>{1, 2, 3, 1, 2, 1, 2, 1}));
+    // Waiting at the counter: the idle pictures alternate; the artist has turned to the customer.
+    EXPECT_EQ(shown.back().first, "SideCharIdle");
+    const auto turned = std::find_if(artist.begin(), artist.end(),
+                                     [](const std::string& a) { return a.rfind("AP_Artist_Side_Char", 0) == 0; });
+    ASSERT_NE(turned, artist.end());
+    const std::set<std::string> front(artist.begin(), turned);
+    EXPECT_EQ(front, (std::set<std::string>{"AP_Artist_Front_Char1.png", "AP_Artist_Front_Char2.png",
+                                            "AP_Artist_Front_Char3.png"}));
+    EXPECT_EQ(artist.back().rfind("AP_Artist_Side_Char", 0), 0u) << artist.back();
+}
+
 TEST_F(ShopTest, TapsOnAWalkingCustomerOrWhileAnotherIsServedDoNothing) {
     PlayArea* shop = Open(11, 0);  // four customers
     ASSERT_GE(Until([&] { return Seated(shop, 0) && shop->customers().size() == 2; }, 6.0f), 0);
@@ -189,6 +264,14 @@ TEST_F(ShopTest, FirstVisitSpotlightsChairOneAndKeepsTouchesAwayUntilItShows) {
     ASSERT_NE(shop->getChildByTag(PlayArea::kHintTag), nullptr);
     Advance(0.5f);
     EXPECT_FALSE(events->isEnabled());
+    // The room is dimmed but for an ellipse round the first chair, where the customer shows as drawn.
+    {
+        const screenpixels::Screenshot shot = Shot("shop_spotlight.png");
+        eng::Sprite* customer = shop->customers()[0];
+        EXPECT_TRUE(screenpixels::PictureDrawn(shot, Showing(customer), customer));
+        EXPECT_FALSE(screenpixels::PictureDrawn(shot, "Setting_menu.png", shop->menuButton()))
+            << "the menu button lies under the dimmer";
+    }
     Advance(0.6f);
     EXPECT_TRUE(events->isEnabled()) << "touches come back 1 s after the spotlight";
 
@@ -252,11 +335,16 @@ TEST_F(ShopTest, FinishedJobsPayOnceEachAndTheLastExitCompletesTheLevel) {
     Advance(0.5f);
     EXPECT_FALSE(shop->serving());
     EXPECT_EQ(shop->stateOf(0), PlayArea::CustomerState::Leaving);
-    ASSERT_NE(CallToCounter(shop, 1), nullptr);
+    TapNode(shop->customers()[1]);
+    EXPECT_TRUE(shop->serving());
+    // 1.2 s on, the first customer is out and the artist faces the room until the next one reaches her.
+    Advance(1.2f);
     EXPECT_EQ(shop->stateOf(0), PlayArea::CustomerState::Gone);
     EXPECT_FLOAT_EQ(shop->customers()[0]->getPositionX(), 679);
     EXPECT_FLOAT_EQ(shop->customers()[0]->getPositionY(), 857);
     EXPECT_FALSE(shop->customers()[0]->isVisible()) << "out through the door";
+    EXPECT_EQ(Showing(shop->artist()).rfind("AP_Artist_Front_Char", 0), 0u) << "the artist turns back";
+    ASSERT_GE(Until([&] { return Find<TalkingPopup>(shop) != nullptr; }, 2.0f), 0);
     EXPECT_EQ(EffectsPlayed("coin put.mp3"), putBefore + 1) << "one finished job pays one customer";
     EXPECT_EQ(getCoin(), 100 + first);
 
