@@ -27,11 +27,14 @@ std::string programDir() {
 
 std::vector<std::string> defaultAssetDirs() {
     std::filesystem::path dir = programDir();
-    return {
-        (dir / "assets").string(),
-        (dir / "../../../assets").lexically_normal().string(), // build/<preset>/host/desktop -> build/assets
-        (dir / "../share/ink-parlour/assets").lexically_normal().string(),
-    };
+    std::vector<std::string> dirs{(dir / "assets").string()};
+    // build/<preset>/host/desktop -> build/assets, only in a build tree: an installed program never
+    // looks in a folder two levels above its prefix.
+    std::error_code ec;
+    if (std::filesystem::exists(dir / "../../CMakeCache.txt", ec))
+        dirs.push_back((dir / "../../../assets").lexically_normal().string());
+    dirs.push_back((dir / "../share/ink-parlour/assets").lexically_normal().string());
+    return dirs;
 }
 
 std::string picturesDirFromUserDirs(const std::string& text, const std::string& home) {

@@ -9,7 +9,8 @@
 std::string defaultDataDir();
 // The folder holding the running program.
 std::string programDir();
-// Asset folders to try, in order: next to the program, the build tree's, then the installed one.
+// Asset folders to try, in order: next to the program, the build tree's (when the program is in one), then
+// the installed one.
 std::vector<std::string> defaultAssetDirs();
 
 // The pictures folder a user-dirs.dirs file names (XDG_PICTURES_DIR="$HOME/..." or an absolute path; the
