@@ -543,6 +543,31 @@ TEST_F(BookTest, TheSecondBooksKeyFollowsTheStyleChosenLast) {
     }
 }
 
+// The books draw in perspective with the depth test while they run; a screen over them, and every screen
+// after them, draws flat again.
+TEST_F(BookTest, PerspectiveAndDepthTestLastAsLongAsABookIsShown) {
+    auto* director = eng::Director::getInstance();
+    const auto perspective = [director] {
+        return director->getProjection() == eng::Projection::_3D && director->isDepthTest();
+    };
+    const auto flat = [director] {
+        return director->getProjection() == eng::Projection::_2D && !director->isDepthTest();
+    };
+    ASSERT_NE(OpenBook(73), nullptr);
+    EXPECT_TRUE(perspective());
+    director->pushScene(eng::Scene::create());
+    Frames(1);
+    EXPECT_TRUE(flat()) << "a screen pushed over the book";
+    director->popScene();
+    Frames(1);
+    EXPECT_TRUE(perspective()) << "back on the book";
+    ASSERT_NE(OpenLetterBook(1, 3), nullptr);
+    EXPECT_TRUE(perspective()) << "the second book, which replaced the first";
+    director->replaceScene(eng::TransitionFade::create(1.0f, eng::Scene::create()));
+    Frames(1);
+    EXPECT_TRUE(flat()) << "from the start of a change away from the book";
+}
+
 // --- hand-overs -----------------------------------------------------------------------------------------
 
 // A letter or digit opens the second book 1.5 s after the tap (0.5 s, then 1.0 s), pushed without a
