@@ -491,6 +491,5 @@ void PlayArea::LevelComplete() {
     setLevelUnlock(WhichSeason, WhichDay + 1);
     DeductCoin = 0;
     demoClass::ShowFullScreenAd();
-    touch_->setEnabled(false);
     eng::Director::getInstance()->replaceScene(TransitionRoundFade::create(0.1f, SubLevelScreen::createScene()));
 }

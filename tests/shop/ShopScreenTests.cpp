@@ -608,6 +608,19 @@ TEST_F(BoardTest, OpenCategoryTapChoosesItAndAsksForTheBookAfterAPause) {
     EXPECT_EQ(Find<CategorySelectionView>(shop), nullptr);
 }
 
+TEST_F(BoardTest, TwoQuickTapsChooseTheLastCategoryAndPushOneBook) {
+    CategorySelectionView* board = OpenBoard(1, 1);
+    auto* director = eng::Director::getInstance();
+    ASSERT_EQ(director->getSceneStackSize(), 1u);
+    TapNode(board->category(2));
+    Advance(0.2f);
+    TapNode(board->category(3));
+    EXPECT_EQ(SelectedCategory, 3) << "the last tap wins";
+    Advance(1.0f);
+    EXPECT_EQ(director->getSceneStackSize(), 2u) << "one book over the shop floor";
+    EXPECT_NE(Find<TattooSelectionView>(running()), nullptr);
+}
+
 TEST_F(BoardTest, MenuLocksTheBoardForAMomentAndOpensTheExitPopup) {
     CategorySelectionView* board = OpenBoard(1, 13);
     SelectedCategory = 0;
