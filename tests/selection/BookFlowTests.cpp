@@ -173,4 +173,20 @@ TEST(BookFlow, ALetterOpensItsStylesAndAStyleGoesOn) {
     EXPECT_FALSE(fresh.ReadBool("UnlockAlphaLevel3"));
 }
 
+// The alphabet's book has seven spreads: the next button works up to spread 6 and is inert there.
+TEST(BookFlow, TheAlphabetTurnsToItsSeventhSpreadAndNoFurther) {
+    GameSandbox box;
+    std::string script = ToBook(1);
+    for (int n = 0; n < 7; ++n) script += kNext + kTurned;
+    const GameRun run = box.Play(script + kPrev + kTurned);
+    ASSERT_EQ(run.exitCode, 0) << run.Dump();
+    int at = run.Find("game book category=1 designs=26 locked=13");
+    ASSERT_GE(at, 0) << run.Dump();
+    for (int spread : {1, 2, 3, 4, 5, 6, 5}) {
+        at = run.Find("game turn spread=" + std::to_string(spread) + " frames=37", at);
+        ASSERT_GE(at, 0) << "spread " << spread << "\n" << run.Dump();
+    }
+    EXPECT_EQ(CountPrefix(run, "game turn "), 7) << "the seventh next tap turned nothing";
+}
+
 }  // namespace

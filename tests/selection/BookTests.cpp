@@ -20,7 +20,6 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
-#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/TransitionScene.h"
 #include "menus/ExitPopUp.h"
@@ -63,8 +62,6 @@ protected:
     void TearDown() override {
         eng::Trace::setSink(nullptr);
         ScreenFixture::TearDown();
-        // The pictures belong to this test's GL context, which has gone: the next test loads its own.
-        eng::TextureCache::destroyInstance();
     }
 
     // The design book of a category, opened the way the category board opens it, and ready for touches.
