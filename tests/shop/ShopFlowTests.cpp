@@ -200,4 +200,23 @@ TEST(ShopFlow, CalledCustomersChairGoesToTheNextArrivalAndNobodyElseCanBeCalledM
     EXPECT_LE(category, 22) << "season 1 asks for its own categories";
 }
 
+TEST(ShopFlow, CustomersComeOneFourElevenAndEighteenSecondsAfterTheShopOpens) {
+    // The shop opens 0.3 s after the level tap; a run that stops just before or just after an arrival
+    // has met one customer fewer or the new one.
+    struct Case {
+        float afterOpening;
+        int customers;
+    };
+    for (const Case k : {Case{0.8f, 0}, Case{1.2f, 1}, Case{3.8f, 1}, Case{4.2f, 2}, Case{10.8f, 2}, Case{11.2f, 3},
+                         Case{17.8f, 3}, Case{18.2f, 4}}) {
+        SCOPED_TRACE(k.afterOpening);
+        GameSandbox box;
+        SeedReturningPlayer(box);
+        const GameRun run = box.Play(ToDay(16) + Wait(0.3f + k.afterOpening), "2026-03-10 12:00:00", {"--seed", "2"});
+        ASSERT_EQ(run.exitCode, 0) << run.Dump();
+        ASSERT_TRUE(run.Has("game customers count=6")) << run.Dump();
+        EXPECT_EQ(static_cast<int>(Arrivals(run).size()), k.customers) << run.Dump();
+    }
+}
+
 }  // namespace
