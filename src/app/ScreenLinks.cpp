@@ -1,5 +1,6 @@
 #include "app/ScreenLinks.h"
 
+#include "drawing/TattoDrawView.h"
 #include "engine/Scene.h"
 #include "selection/AlphabetSelectionView.h"
 #include "selection/TattooSelectionView.h"
@@ -16,7 +17,6 @@ eng::Scene* SceneWith() {
 }
 }  // namespace
 
-// The drawing screen is wired in here as it joins the game.
 eng::Scene* DesignBookScene() { return SceneWith<TattooSelectionView>(); }
 eng::Scene* LetterBookScene() { return SceneWith<AlphabetSelectionView>(); }
-eng::Scene* DrawingScene() { return nullptr; }
+eng::Scene* DrawingScene() { return SceneWith<TattoDrawView>(); }

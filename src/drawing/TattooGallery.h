@@ -1,0 +1,32 @@
+// The gallery of finished tattoos: when a job is done, the body part with its traced line art and colours
+// is written as a PNG into the gallery folder, named by date, time, customer and body part. The picture is
+// taken on the main thread and encoded and written on a worker, so the game never waits for the disk; a
+// write that fails costs one log line and nothing else.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Node;
+}
+
+class TattooGallery {
+public:
+    // Where finished tattoos go; empty: "gallery" beside the save file (nowhere while the save is in memory).
+    static void SetFolder(const std::string& folder);
+    static std::string Folder();
+
+    // "YYYY-MM-DD_HH-MM-SS_Customer_BODYPART.png" for the local time `when`.
+    static std::string FileName(std::time_t when, int character, int bodyPart);
+
+    // Draws `content` as the screen `screen` shows it (its own transform included) over a transparent
+    // window-sized picture and queues it for writing. False when nothing could be drawn or there is no folder.
+    static bool Save(eng::Node* screen, eng::Node* content, int character, int bodyPart);
+    // Queues rows of RGBA pixels (top row first) for writing as `name` in the folder.
+    static bool Queue(std::vector<uint8_t> rgba, int width, int height, const std::string& name);
+    // Blocks until every queued picture has been written or given up on (tests, shutdown).
+    static void WaitIdle();
+};
