@@ -98,6 +98,8 @@ const std::vector<DesktopOption>& desktopOptionTable() {
         {"--video-fail", "", "", "simulated rewarded videos fail instead of paying out", flag(&DesktopOptions::videoFail)},
         {"--draw-shots-only", "", "", "headless: draw only the frames a shot is taken of",
          flag(&DesktopOptions::drawShotsOnly)},
+        {"--gallery-dir", "", "DIR", "where finished tattoos are kept as pictures (default: gallery in the data directory)",
+         text(&DesktopOptions::galleryDir)},
         {"--help", "-h", "", "show the options and stop", flag(&DesktopOptions::help)},
         {"--version", "", "", "show the version and stop", flag(&DesktopOptions::version)},
     };

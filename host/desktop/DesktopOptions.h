@@ -19,6 +19,7 @@ struct DesktopOptions {
     bool version = false;
     std::string assetsDir;    // empty: look next to the program
     std::string dataDir;      // empty: $XDG_DATA_HOME/ink-parlour
+    std::string galleryDir;   // empty: "gallery" in the data directory
     std::string scriptFile;
     std::string screenshotDir = ".";
     std::optional<uint32_t> seed;

@@ -50,6 +50,8 @@
 
 // The game library's start-up hook; absent when the program is built without the game.
 extern "C" void ink_parlour_app_init(JNIEnv* env) __attribute__((weak));
+// Where the game keeps the pictures of finished tattoos; absent without the game.
+extern "C" void ink_parlour_set_gallery_dir(const char* dir) __attribute__((weak));
 
 namespace {
 
@@ -234,6 +236,7 @@ int runDesktopProgram(int argc, const char* const* argv) {
     eng::Host::set(&host);
 #endif
 
+    if (ink_parlour_set_gallery_dir && !opt.galleryDir.empty()) ink_parlour_set_gallery_dir(opt.galleryDir.c_str());
     if (ink_parlour_app_init) ink_parlour_app_init(nullptr);
     eng::Application* app = eng::Application::getInstance();
     if (app) app->initGLContextAttrs();

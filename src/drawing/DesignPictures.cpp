@@ -5,18 +5,26 @@
 
 namespace {
 
-DesignPictures Named(const std::string& numbers) {
-    return DesignPictures{"BlueLineSticker" + numbers + ".png", "DarkLineSticker" + numbers + ".png",
-                          "BlackLineSticker" + numbers + ".png"};
+DesignPictures Named(int category, int design) {
+    return DesignPictures{"BlueLineSticker" + std::to_string(category) + "_" + std::to_string(design) + ".png",
+                          "DarkLineSticker" + std::to_string(category) + "_" + std::to_string(design) + ".png",
+                          "BlackLineSticker" + std::to_string(category) + "_" + std::to_string(design) + ".png"};
+}
+
+DesignPictures Named(int category, int glyph, int style) {
+    return DesignPictures{
+        "BlueLineSticker" + std::to_string(category) + "_" + std::to_string(glyph) + "_" + std::to_string(style) + ".png",
+        "DarkLineSticker" + std::to_string(category) + "_" + std::to_string(glyph) + "_" + std::to_string(style) + ".png",
+        "BlackLineSticker" + std::to_string(category) + "_" + std::to_string(glyph) + "_" + std::to_string(style) +
+            ".png"};
 }
 
 }  // namespace
 
 DesignPictures DesignPicturesFor(int category, int design, int letter, int letterStyle, int digit, int digitStyle) {
-    const std::string c = std::to_string(category) + "_";
-    if (category == kAlphabetCategory) return Named(c + std::to_string(letter) + "_" + std::to_string(letterStyle));
-    if (category == kNumberCategory) return Named(c + std::to_string(digit) + "_" + std::to_string(digitStyle));
-    return Named(c + std::to_string(design));
+    if (category == kAlphabetCategory) return Named(category, letter, letterStyle);
+    if (category == kNumberCategory) return Named(category, digit, digitStyle);
+    return Named(category, design);
 }
 
 DesignPictures ChosenDesignPictures() {

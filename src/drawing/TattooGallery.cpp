@@ -81,7 +81,7 @@ private:
         // A second job finished within the same second for the same customer and body part gets a number.
         std::string name = picture.name;
         for (int n = 2; fs::exists(picture.folder / name, ec) && n < 100; ++n)
-            name = fs::path(picture.name).stem().string() + "-" + std::to_string(n) + ".png";
+            name = fs::path(fs::path(picture.name).stem().string() + "-" + std::to_string(n)).replace_extension("png").string();
         eng::Image* image = new eng::Image();
         const bool written = image->initWithRawData(picture.rgba.data(), picture.width, picture.height) &&
                              image->saveToFile((picture.folder / name).string());
@@ -138,8 +138,9 @@ std::string TattooGallery::FileName(std::time_t when, int character, int bodyPar
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
     const bool knownCustomer = character >= 1 && character <= kCharacterCount;
     const bool knownPart = bodyPart >= 1 && bodyPart <= kBodyPartCount;
-    return std::string(stamp) + "_" + (knownCustomer ? charName[character] : "Customer") + "_" +
-           (knownPart ? ::bodyPart[bodyPart] : "BODY") + ".png";
+    const std::string stem = std::string(stamp) + "_" + (knownCustomer ? charName[character] : "Customer") + "_" +
+                             (knownPart ? ::bodyPart[bodyPart] : "BODY");
+    return fs::path(stem).replace_extension("png").string();
 }
 
 bool TattooGallery::Save(eng::Node* screen, eng::Node* content, int character, int bodyPart) {
@@ -173,4 +174,8 @@ bool TattooGallery::Queue(std::vector<uint8_t> rgba, int width, int height, cons
 
 void TattooGallery::WaitIdle() {
     TheWriter().WaitIdle();
+}
+
+extern "C" void ink_parlour_set_gallery_dir(const char* dir) {
+    TattooGallery::SetFolder(dir ? dir : "");
 }

@@ -30,3 +30,6 @@ public:
     // Blocks until every queued picture has been written or given up on (tests, shutdown).
     static void WaitIdle();
 };
+
+// The desktop program's --gallery-dir: an empty or null folder restores the default.
+extern "C" void ink_parlour_set_gallery_dir(const char* dir);

@@ -1,10 +1,37 @@
 #include "DrawScreenFixture.h"
 
 #include "app/GameState.h"
+#include "drawing/TattooGallery.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/Trace.h"
+
+void DrawScreenFixture::SetUp() {
+    ScreenFixture::SetUp();
+    eng::Trace::setSink([this](const std::string& line) {
+        std::lock_guard lock(traceMutex_);
+        trace_.push_back(line);
+    });
+    TattooGallery::SetFolder(dataDir_ + "/gallery");
+}
+
+void DrawScreenFixture::TearDown() {
+    // The gallery's writer may still be busy with the last finished tattoo.
+    TattooGallery::WaitIdle();
+    TattooGallery::SetFolder("");
+    eng::Trace::setSink(nullptr);
+    ScreenFixture::TearDown();
+}
+
+std::vector<std::string> DrawScreenFixture::GameEvents(const std::string& prefix) const {
+    std::lock_guard lock(traceMutex_);
+    std::vector<std::string> out;
+    for (const std::string& line : trace_)
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
 
 void DrawScreenFixture::Open(const Job& job, int below) {
     WhichCharacter = job.character;

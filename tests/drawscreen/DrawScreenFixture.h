@@ -3,6 +3,8 @@
 // and turned into window coordinates the way the squeezed screen shows them.
 #pragma once
 
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "ScreenFixture.h"
@@ -20,6 +22,11 @@ struct Job {
 
 class DrawScreenFixture : public ScreenFixture {
 protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The "game ..." trace lines so far, and those that start with `prefix`.
+    std::vector<std::string> GameEvents(const std::string& prefix = "game ") const;
     // Sets the order and the design as the conversation and the books set them, runs a plain scene
     // (the shop floor's stand-in) with `below` more plain scenes pushed over it, then pushes the screen.
     void Open(const Job& job, int below = 1);
@@ -51,6 +58,8 @@ protected:
     void TakeColourTool();              // and waits until the final done button has grown in
     void RunToColouring();
 
+    mutable std::mutex traceMutex_;
+    std::vector<std::string> trace_;
     int fingerBase_ = 100;
     std::vector<int> fingers_;
     eng::Vec2 fingerAt_;

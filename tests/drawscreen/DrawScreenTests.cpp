@@ -1,51 +1,409 @@
-// The drawing screen's layout and the phases of one job, played through the touch dispatcher.
+// The drawing screen's layout and the phases of a job, played through the touch dispatcher.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "DrawScreenFixture.h"
 #include "app/GameState.h"
+#include "drawing/DesignPictures.h"
 #include "drawing/EXZoomController.h"
+#include "drawing/StickerPlacement.h"
+#include "drawing/TattooGallery.h"
 #include "drawing/VuSpriteFloodFill.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Image.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "menus/ExitPopUp.h"
 
 namespace {
 
 using DrawScreen = DrawScreenFixture;
 
-TEST_F(DrawScreen, OneJobFromStickerToDone) {
-    Open(Job{});
-    Shot("draw-1-opening.png");
+// ---- the design's pictures and the body-part table -------------------------------------------------
+
+TEST(DesignPictureNames, LettersAndDigitsCarryTheirStyleOtherDesignsTheirNumber) {
+    struct Case {
+        int category, design, letter, letterStyle, digit, digitStyle;
+        const char* numbers;
+    };
+    const Case cases[] = {
+        {1, 9, 25, 4, 3, 2, "1_25_4"},   // letters: the design number is not used
+        {52, 9, 25, 4, 7, 1, "52_7_1"},  // digits
+        {2, 0, 5, 1, 5, 1, "2_0"},
+        {87, 11, 5, 1, 5, 1, "87_11"},
+    };
+    for (const Case& c : cases) {
+        const DesignPictures p = DesignPicturesFor(c.category, c.design, c.letter, c.letterStyle, c.digit, c.digitStyle);
+        EXPECT_EQ(p.blueLine, std::string("BlueLineSticker") + c.numbers + ".png");
+        EXPECT_EQ(p.darkLine, std::string("DarkLineSticker") + c.numbers + ".png");
+        EXPECT_EQ(p.blackLine, std::string("BlackLineSticker") + c.numbers + ".png");
+    }
+}
+
+struct PlacementCase {
+    int character, bodyPart;
+    float largest;
+    eng::Vec2 centre, origin;
+};
+
+class DrawScreenPlacement : public DrawScreenFixture, public ::testing::WithParamInterface<PlacementCase> {};
+
+// Where the genders differ both are here, and one body part where they do not; the men are customers 1, 4, 5.
+INSTANTIATE_TEST_SUITE_P(
+    BodyParts, DrawScreenPlacement,
+    ::testing::Values(PlacementCase{2, 3, 0.6f, {381.78f, 818.11f}, {50.92f, 488.36f}},     // BACK, woman
+                      PlacementCase{1, 3, 0.9f, {381.78f, 643.11f}, {50.92f, 313.36f}},     // BACK, man
+                      PlacementCase{3, 1, 0.42f, {486.38f, 716.76f}, {155.43f, 386.95f}},   // ANKLE
+                      PlacementCase{4, 1, 0.42f, {396.38f, 796.76f}, {65.43f, 466.95f}},
+                      PlacementCase{6, 11, 0.42f, {460, 474}, {130, 144}},                  // LEG
+                      PlacementCase{5, 11, 0.42f, {350, 474}, {20, 144}},
+                      PlacementCase{2, 13, 0.65f, {453.23f, 588.92f}, {122.46f, 259.15f}},  // RIBCAGE
+                      PlacementCase{5, 13, 0.65f, {383.23f, 588.92f}, {52.46f, 259.15f}},
+                      PlacementCase{3, 14, 0.7f, {585.43f, 646.29f}, {255.43f, 316.66f}},   // SHOULDER
+                      PlacementCase{1, 14, 0.7f, {395.43f, 621.29f}, {65.43f, 291.66f}},
+                      PlacementCase{6, 15, 0.8f, {415.25f, 677}, {84, 347}},                // STOMACH
+                      PlacementCase{4, 15, 0.8f, {355.25f, 677}, {24, 347}},
+                      PlacementCase{2, 16, 0.65f, {393.23f, 555.08f}, {62.46f, 225.31f}},   // THIGH
+                      PlacementCase{1, 16, 0.45f, {393.23f, 635.08f}, {62.46f, 305.31f}},
+                      PlacementCase{3, 17, 0.7f, {458.28f, 594.86f}, {128.28f, 264.86f}},   // WRIST
+                      PlacementCase{5, 17, 0.6f, {428.28f, 594.86f}, {98.28f, 264.86f}},
+                      PlacementCase{1, 6, 0.5f, {308, 456}, {-22.5f, 126}}));               // EAR, the same for both
+
+TEST_P(DrawScreenPlacement, StickerAndColouringLayerSitWhereTheBodyPartWantsThem) {
+    const PlacementCase& c = GetParam();
+    Open(Job{c.character, c.bodyPart});
     TattoDrawView* view = View();
+    EXPECT_EQ(view->maleCustomer(), c.character == 1 || c.character == 4 || c.character == 5);
+    EXPECT_FLOAT_EQ(view->largestScale(), c.largest);
+    EXPECT_FLOAT_EQ(view->smallestScale(), 0.2f);
+    EXPECT_FLOAT_EQ(view->stickerLayer()->getScale(), c.largest / 1.4f);
+    for (const eng::Sprite* sticker : {view->blueLineSticker(), view->darkLineSticker1(), view->darkLineSticker2()}) {
+        EXPECT_FLOAT_EQ(sticker->getPositionX(), c.centre.x);
+        EXPECT_FLOAT_EQ(sticker->getPositionY(), c.centre.y);
+    }
+    ASSERT_NE(view->colouringLayer(), nullptr);
+    EXPECT_FLOAT_EQ(view->colouringLayer()->getPositionX(), c.origin.x);
+    EXPECT_FLOAT_EQ(view->colouringLayer()->getPositionY(), c.origin.y);
+    EXPECT_FALSE(view->colouringLayer()->isVisible());
+}
+
+// ---- what the screen builds ----------------------------------------------------------------------
+
+TEST_F(DrawScreen, OpensInSizingWithTheStickerShownAndEverythingElseWaiting) {
+    Open(Job{2, 4, 1, 0, 7, 3});  // letter H, style 3
+    TattoDrawView* view = View();
+    EXPECT_EQ(view->pictures().darkLine, "DarkLineSticker1_7_3.png");
     EXPECT_EQ(view->phase(), TattoDrawView::Phase::Sizing);
-    PassOpening();
-    Shot("draw-2-sizing.png");
-    FinishSizing();
-    EXPECT_EQ(view->phase(), TattoDrawView::Phase::Peeling);
-    Shot("draw-3-peeling.png");
-    PeelSticker();
-    EXPECT_EQ(view->phase(), TattoDrawView::Phase::Tracing);
-    Shot("draw-4-tools.png");
-    TakeMachine();
-    MachineMoves(120);
-    Shot("draw-5-tracing.png");
-    MachineMoves(TattoDrawView::kTracedOpacity - 120);
-    LiftMachine();
-    EXPECT_EQ(view->darkLineSticker1()->getOpacity(), 255);
+    EXPECT_TRUE(view->pinchFlag());
+    EXPECT_TRUE(view->stickerLayer()->isVisible());
+    EXPECT_TRUE(view->sizeDoneButton()->isVisible());
+    EXPECT_EQ(view->finalDoneButton()->getScale(), 0.0f);
+    EXPECT_EQ(view->darkLineSticker1()->getOpacity(), 0);
+    EXPECT_EQ(view->darkLineSticker2()->getOpacity(), 0);
+    EXPECT_EQ(view->colourToolMarker()->getTag(), TattoDrawView::kIdle);
+    EXPECT_FLOAT_EQ(view->topOffset(), 130);
+    EXPECT_FLOAT_EQ(view->getScaleY(), 0.8f);  // the tall-phone squeeze
+    EXPECT_TRUE(view->zoomController()->touchesDisabled);
+    EXPECT_FLOAT_EQ(view->zoomController()->zoomInLimit, 6.0f);
+    EXPECT_EQ(view->instructionLabel()->getString(), "Adjust the size of the tattoo and tap the done button");
+    // The colour wish is judged afresh for every job.
+    EXPECT_FALSE(isExtraCoinGive());
+    EXPECT_EQ(GameEvents("game phase"),
+              (std::vector<std::string>{"game phase name=opening", "game phase name=sizing"}));
+    EXPECT_GE(EffectsPlayed("play area music.mp3") + int(audio().getCalls(eng::RecordingAudioBackend::Op::PlayMusic).size()), 1);
+}
+
+TEST_F(DrawScreen, TouchesDuringTheFirstSecondAreIgnored) {
+    Open(Job{});
+    TattoDrawView* view = View();
+    Advance(0.5f);
+    TapAt(WindowOf(view->sizeDoneButton()));
+    EXPECT_EQ(view->phase(), TattoDrawView::Phase::Sizing);
     Advance(0.6f);
-    Shot("draw-6-traced.png");
-    TakeColourTool();
-    EXPECT_EQ(view->phase(), TattoDrawView::Phase::Colouring);
-    Shot("draw-7-colouring.png");
-    TapAt(WindowOf(view->darkLineSticker1()));
-    Shot("draw-8-filled.png");
+    TapAt(WindowOf(view->sizeDoneButton()));
+    EXPECT_EQ(view->phase(), TattoDrawView::Phase::Peeling);
+}
+
+// ---- sizing -------------------------------------------------------------------------------------
+
+TEST_F(DrawScreen, OnlyMovesOfExactlyTwoFingersResizeTheSticker) {
+    Open(Job{});
+    PassOpening();
+    TattoDrawView* view = View();
+    const float start = view->stickerLayer()->getScale();
+    const eng::Vec2 c = WindowOf(view->blueLineSticker());
+
+    Down({c});
+    for (int i = 1; i <= 10; ++i) Move({c + eng::Vec2{6.0f * i, 0}});
+    Up({c + eng::Vec2{60, 0}});
+    EXPECT_FLOAT_EQ(view->stickerLayer()->getScale(), start);
+
+    auto three = [c](float d) {
+        return std::vector<eng::Vec2>{c + eng::Vec2{-d / 2, 0}, c + eng::Vec2{d / 2, 0}, c + eng::Vec2{0, d / 2}};
+    };
+    Down(three(60));
+    for (int i = 1; i <= 10; ++i) Move(three(60 + 8.0f * i));
+    Up(three(140));
+    EXPECT_FLOAT_EQ(view->stickerLayer()->getScale(), start);
+
+    Pinch(c, 60, 70, 1);
+    EXPECT_NEAR(view->stickerLayer()->getScale(), start * 70 / 60, 1e-4);
+}
+
+TEST_F(DrawScreen, PinchingNeverReachesEitherBound) {
+    Open(Job{2, 3});  // BACK on a woman: largest scale 0.6
+    PassOpening();
+    TattoDrawView* view = View();
+    const eng::Vec2 c = WindowOf(view->blueLineSticker());
+    Pinch(c, 100, 400, 30);
+    const float spread = view->stickerLayer()->getScale();
+    EXPECT_LT(spread, 0.6f);
+    EXPECT_GT(spread, 0.6f / 1.11f);  // the last refused step was at most 10 % larger
+    Pinch(c, 100, 400, 30);
+    EXPECT_LT(view->stickerLayer()->getScale(), 0.6f);
+
+    Pinch(c, 150, 10, 40);
+    const float closed = view->stickerLayer()->getScale();
+    EXPECT_GT(closed, 0.2f);
+    EXPECT_LT(closed, 0.2f * 1.4f);  // the last refused step closed the fingers by less than a third
+
+    FinishSizing();
+    EXPECT_FLOAT_EQ(view->stickerSquare(), closed * 500);
+    const auto sized = GameEvents("game sticker");
+    ASSERT_EQ(sized.size(), 1u);
+    EXPECT_NEAR(std::stof(sized[0].substr(sized[0].find('=') + 1)), closed, 1e-5);
+}
+
+// ---- peeling and tracing --------------------------------------------------------------------------
+
+TEST_F(DrawScreen, PeelingTakesOffThePaperAndBringsTheTools) {
+    Open(Job{});
+    PassOpening();
+    FinishSizing();
+    TattoDrawView* view = View();
+    EXPECT_FALSE(view->pinchFlag());
+    EXPECT_EQ(view->sizeDoneButton()->getScale(), 0.0f);
+    EXPECT_EQ(view->instructionLabel()->getString(), "Tap the sticker to remove it");
+    PeelSticker();
+    EXPECT_FALSE(view->stickerPaper()->isVisible());
+    EXPECT_EQ(view->blueLineSticker()->getOpacity(), 100);
+    EXPECT_FLOAT_EQ(view->tracingTool()->getPositionX(), 254);
+    EXPECT_FLOAT_EQ(view->colourTool()->getPositionX(), 554);
+    EXPECT_EQ(view->colourTool()->getColor().r, 150);  // greyed until the tracing is done
+    EXPECT_GT(view->handIndicator()->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(EffectsPlayed("tattoo sticker remove tap.mp3"), 1);
+
+    // The greyed colour tool ignores taps.
+    TapAt(WindowOf(view->colourTool()));
+    EXPECT_EQ(view->phase(), TattoDrawView::Phase::Tracing);
+}
+
+TEST_F(DrawScreen, TracingNeedsExactlyTheQualifyingMoves) {
+    Open(Job{});
+    PassOpening();
+    FinishSizing();
+    PeelSticker();
+    TattoDrawView* view = View();
+    TakeMachine();
+    // Moves with the tip outside the target square add nothing.
+    MachineMoves(20, eng::Vec2{view->stickerSquare(), 0});
+    EXPECT_EQ(view->darkLineSticker2()->getOpacity(), 0);
+    MachineMoves(TattoDrawView::kTracedOpacity - 1);
+    EXPECT_EQ(view->darkLineSticker2()->getOpacity(), TattoDrawView::kTracedOpacity - 1);
+    EXPECT_EQ(view->tracingTool()->getTag(), TattoDrawView::kActive);
+    EXPECT_FALSE(view->colouringLayer()->isVisible());
+    MachineMoves(1);
+    EXPECT_EQ(view->darkLineSticker1()->getOpacity(), 255);
+    EXPECT_EQ(view->darkLineSticker2()->getOpacity(), 0);
+    EXPECT_EQ(view->blueLineSticker()->getOpacity(), 0);
+    EXPECT_TRUE(view->colouringLayer()->isVisible());
+    EXPECT_EQ(view->tattooMachine(), nullptr);
+    EXPECT_EQ(view->tracingTool()->getTag(), TattoDrawView::kIdle);
+    // The machine's sound restarts at most every 3.6 s: the 250-odd moves took about 4.5 s.
+    EXPECT_EQ(EffectsPlayed("tattoo machine sound.mp3"), 2);
+    LiftMachine();
+    Advance(0.6f);
+    EXPECT_EQ(view->colourTool()->getColor().r, 255);
+    EXPECT_EQ(view->tracingTool()->getColor().r, 150);
+}
+
+TEST_F(DrawScreen, PuttingTheMachineDownKeepsWhatWasTraced) {
+    Open(Job{});
+    PassOpening();
+    FinishSizing();
+    PeelSticker();
+    TattoDrawView* view = View();
+    TraceMoves(100);
+    EXPECT_EQ(view->tattooMachine(), nullptr);
+    EXPECT_EQ(view->tracingTool()->getTag(), TattoDrawView::kIdle);
+    EXPECT_FLOAT_EQ(view->tracingTool()->getScale(), 1.0f);
+    EXPECT_EQ(view->darkLineSticker1()->getOpacity(), 100);
+    EXPECT_GT(view->handIndicator()->getNumberOfRunningActions(), 0u);  // the hand hint starts again
+    TraceMoves(TattoDrawView::kTracedOpacity - 100);
+    EXPECT_EQ(view->darkLineSticker1()->getOpacity(), 255);
+    EXPECT_TRUE(view->colouringLayer()->isVisible());
+}
+
+// ---- colouring and the end of the job -----------------------------------------------------------
+
+TEST_F(DrawScreen, ATapFillsADragDoesNotAndNeitherDoesATapBesideTheDesign) {
+    Open(Job{});
+    RunToColouring();
+    TattoDrawView* view = View();
+    ASSERT_EQ(view->phase(), TattoDrawView::Phase::Colouring);
+    EXPECT_TRUE(view->fillArmed());
+    const eng::Vec2 design = WindowOf(view->darkLineSticker1());
+    const eng::Rect box = view->darkLineSticker1()->getBoundingBox();
+    // Beside the design's box, still on the body, in the screen's coordinates.
+    const eng::Vec2 beside = Window(view->convertToNodeSpace(view->stickerLayer()->convertToWorldSpace(
+        eng::Vec2{box.getMaxX() + 30, box.getMidY()})));
+    struct Case {
+        const char* what;
+        eng::Vec2 down, up;
+        bool fills;
+    };
+    const Case cases[] = {
+        {"a tap on the design", design, design, true},
+        {"a finger that slid 12 away", design, design + eng::Vec2{12, 0}, false},
+        {"a finger that slid 9 away", design, design + eng::Vec2{0, 9 * 0.8f}, true},
+        {"a tap beside the design", beside, beside, false},
+    };
+    for (const Case& c : cases) {
+        const size_t before = GameEvents("game fill").size();
+        Down({c.down});
+        Move({c.up});
+        Up({c.up});
+        EXPECT_EQ(GameEvents("game fill").size(), before + (c.fills ? 1 : 0)) << c.what;
+    }
+    const auto fills = GameEvents("game fill");
+    ASSERT_GE(fills.size(), 1u);
+    EXPECT_NE(fills[0].find("colour=156,191,230 pixels="), std::string::npos) << fills[0];
+    EXPECT_EQ(fills[0].find("pixels=0"), std::string::npos) << fills[0];
+    // The same area tapped again with the same colour paints nothing new.
+    TapAt(design);
+    EXPECT_NE(GameEvents("game fill").back().find("pixels=0"), std::string::npos);
+}
+
+struct PopCase {
+    int category;
+    int pops;
+};
+
+class DrawScreenDone : public DrawScreenFixture, public ::testing::WithParamInterface<PopCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Categories, DrawScreenDone,
+                         ::testing::Values(PopCase{2, 2}, PopCase{1, 3}, PopCase{52, 3}, PopCase{51, 2}));
+
+// The books lie below the screen: two scenes go (design book and this screen), three when the
+// letter-and-number book was pushed too. Nothing needs colouring first.
+TEST_P(DrawScreenDone, FinalDoneEndsTheJobAndPopsBackToTheShopFloor) {
+    const PopCase& c = GetParam();
+    Open(Job{2, 4, c.category}, 4);
+    RunToColouring();
+    TattoDrawView* view = View();
     const int served = ServedCharacter;
+    const size_t stack = eng::Director::getInstance()->getSceneStackSize();
     TapAt(WindowOf(view->finalDoneButton()));
     EXPECT_EQ(ServedCharacter, served + 1);
     EXPECT_TRUE(TattooDone);
+    EXPECT_EQ(view->phase(), TattoDrawView::Phase::Finished);
+    EXPECT_FALSE(view->touchListener()->isEnabled());
+    EXPECT_EQ(GameEvents("game done"), std::vector<std::string>{"game done pops=" + std::to_string(c.pops)});
+    Frames(20);
+    EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), stack);  // 0.4 s later
+    Frames(6);
+    EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), stack - c.pops);
+}
+
+TEST_F(DrawScreen, FinalDoneNeverPopsTheLastScene) {
+    Open(Job{}, 1);
+    RunToColouring();
+    TapAt(WindowOf(View()->finalDoneButton()));
+    Advance(1.0f);
+    auto* director = eng::Director::getInstance();
+    EXPECT_EQ(director->getSceneStackSize(), 1u);
+    EXPECT_NE(director->getRunningScene(), nullptr);
+    EXPECT_EQ(View(), nullptr);
+}
+
+TEST_F(DrawScreen, TheExitButtonOpensTheExitPopup) {
+    Open(Job{});
+    PassOpening();
+    TattoDrawView* view = View();
+    TapAt(WindowOf(view->exitButton()));
+    EXPECT_EQ(Find<ExitPopUp>(view), nullptr);
+    Advance(0.5f);
+    EXPECT_NE(Find<ExitPopUp>(view), nullptr);
+}
+
+TEST_F(DrawScreen, EveryPhaseIsTracedInOrder) {
+    Open(Job{});
+    RunToColouring();
+    TapAt(WindowOf(View()->finalDoneButton()));
+    EXPECT_EQ(GameEvents("game phase"),
+              (std::vector<std::string>{"game phase name=opening", "game phase name=sizing", "game phase name=peeling",
+                                        "game phase name=tracing", "game phase name=colouring",
+                                        "game phase name=finished"}));
+}
+
+// ---- the gallery ---------------------------------------------------------------------------------
+
+TEST(TattooGalleryName, DateTimeCustomerAndBodyPart) {
+    std::time_t when = 0;
+    ASSERT_TRUE(eng::Clock::parseLocalTime("2026-03-10 12:04:31", when));
+    EXPECT_EQ(TattooGallery::FileName(when, 2, 4), "2026-03-10_12-04-31_Lola_BICEP.png");
+    EXPECT_EQ(TattooGallery::FileName(when, 5, 17), "2026-03-10_12-04-31_Hunter_WRIST.png");
+}
+
+TEST_F(DrawScreen, TheFinishedTattooGoesIntoTheGalleryAsThePlayerSawIt) {
+    Open(Job{3, 9});  // Stella's HAND
+    RunToColouring();
+    TattoDrawView* view = View();
+    TapAt(WindowOf(view->darkLineSticker1()));
+    const eng::Vec2 painted = WindowOf(view->darkLineSticker1());
+    TapAt(WindowOf(view->finalDoneButton()));
+    TattooGallery::WaitIdle();
+    const auto written = GameEvents("game gallery file=");
+    ASSERT_EQ(written.size(), 1u);
+    const std::string name = written[0].substr(std::string("game gallery file=").size());
+    EXPECT_NE(name.find("_Stella_HAND.png"), std::string::npos) << name;
+    eng::Image picture;
+    ASSERT_TRUE(picture.initWithImageFile(dataDir_ + "/gallery/" + name)) << name;
+    ASSERT_EQ(picture.getWidth(), 768);
+    ASSERT_EQ(picture.getHeight(), 1024);
+    auto at = [&](eng::Vec2 window) {
+        const uint8_t* p = picture.getData() + (size_t(1023 - int(window.y)) * 768 + size_t(window.x)) * 4;
+        return eng::Color4B{p[0], p[1], p[2], p[3]};
+    };
+    // The tapped area in the fill colour, where the screen showed it; no panel, no button.
+    EXPECT_EQ(at(painted), (eng::Color4B{156, 191, 230, 255}));
+    const eng::Color4B corner = at(WindowOf(view->finalDoneButton()));
+    EXPECT_EQ(corner.a, 255);
+    const eng::Color4B backing = at(WindowOf(view->panels().colourBacking()));
+    EXPECT_NE(backing, (eng::Color4B{156, 191, 230, 255}));
+}
+
+TEST_F(DrawScreen, AGalleryThatCannotBeWrittenCostsOneLogLine) {
+    // A file where the folder should be: nothing can be made there.
+    const std::string blocked = dataDir_ + "/blocked";
+    std::ofstream(blocked) << "not a folder";
+    TattooGallery::SetFolder(blocked + "/gallery");
+    Open(Job{});
+    RunToColouring();
+    TapAt(WindowOf(View()->finalDoneButton()));
+    TattooGallery::WaitIdle();
     Advance(0.6f);
-    EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 1u);
+    EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 1u);  // the job still ends
+    EXPECT_TRUE(GameEvents("game gallery").empty());
+    int complaints = 0;
+    for (const std::string& line : logLines_) complaints += line.rfind("gallery could not write", 0) == 0;
+    EXPECT_EQ(complaints, 1);
 }
 
 }  // namespace
