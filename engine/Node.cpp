@@ -39,6 +39,9 @@ Node::Node() = default;
 Node::~Node() {
     for (Node* child : _children) {
         child->_parent = nullptr;
+        // A child kept alive by its own running actions must not go on acting for a parent that is gone
+        // (a scene dropped during its transition is freed without ever being cleaned up).
+        if (child->getReferenceCount() > 1) child->cleanup();
         child->release();
     }
     _children.clear();

@@ -70,8 +70,9 @@ std::string Number(float v) {
     return text;
 }
 
-eng::FiniteTimeAction* Call(std::function<void()> fn) {
-    return eng::CallFunc::create(std::move(fn));
+// Shows another picture on the sprite running the action.
+eng::FiniteTimeAction* swap(const char* picture) {
+    return eng::CallFuncN::create([picture](eng::Node* node) { static_cast<eng::Sprite*>(node)->setTexture(picture); });
 }
 
 eng::FiniteTimeAction* Pulse() {
@@ -262,7 +263,6 @@ void TattoDrawView::BuildTools() {
 }
 
 void TattoDrawView::StartPinchHint() {
-    auto swap = [this](const char* picture) { return Call([this, picture] { pinchPointer_->setTexture(picture); }); };
     pinchPointer_->runAction(Seq(eng::DelayTime::create(1.0f), eng::Show::create(), swap("PinchPointer02.png"),
                                  eng::DelayTime::create(0.5f), swap("PinchPointer01.png"), eng::DelayTime::create(0.5f),
                                  swap("PinchPointer02.png"), eng::DelayTime::create(0.5f), swap("PinchPointer01.png"),
@@ -408,9 +408,6 @@ void TattoDrawView::TestSticker(const std::vector<eng::Touch*>& touches) {
                 pinchHintShown_ = true;
                 pinchPointer_->setVisible(true);
                 pinchPointer_->stopAllActions();
-                auto swap = [this](const char* picture) {
-                    return Call([this, picture] { pinchPointer_->setTexture(picture); });
-                };
                 pinchPointer_->runAction(Seq(swap("PinchPointer02.png"), eng::DelayTime::create(0.5f),
                                              swap("PinchPointer01.png"), eng::DelayTime::create(0.5f),
                                              swap("PinchPointer02.png"), eng::DelayTime::create(0.5f),

@@ -5,6 +5,9 @@
 
 #include "EngineFixture.h"
 #include "engine/EventDispatcher.h"
+#include "engine/TransitionScene.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
 
 using namespace eng;
 using enginetest::EngineTest;
@@ -208,6 +211,26 @@ TEST_F(EngineTest, RemovedNodeStopsRunningAndIsFreed) {
     EXPECT_EQ(destroyed, 0);
     child->release();
     EXPECT_EQ(destroyed, 2);
+}
+
+// A scene replaced while its transition is still running is freed without being cleaned up; what its
+// children were doing must stop with it.
+TEST_F(EngineTest, ChildrenOfASceneDroppedDuringItsTransitionStopActing) {
+    runLayer();
+    int calls = 0;
+    Scene* incoming = Scene::create();
+    Node* child = Node::create();
+    incoming->addChild(child);
+    child->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(enginetest::kFrame), CallFunc::create([&] { ++calls; }), nullptr)));
+    director->pushScene(TransitionFade::create(1.0f, incoming, Color3B{0, 0, 0}));
+    step(5);
+    ASSERT_GT(calls, 0);
+    director->replaceScene(Scene::create());
+    step(2);
+    const int before = calls;
+    step(5);
+    EXPECT_EQ(calls, before);
 }
 
 TEST_F(EngineTest, RemoveAllChildrenEmptiesAndDetaches) {

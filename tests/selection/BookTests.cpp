@@ -474,11 +474,15 @@ TEST_F(BookTest, AVideoUnlocksTheWholeCategoryForGood) {
         TattooSelectionView* book = OpenBook(73);
         ASSERT_NE(book, nullptr);
         trace_.clear();
-        TapAt(kLeftLower);  // design 1: free, nothing happens to the locks
-        Advance(0.6f);
-        TapAt(kRightLower);  // design 3 is free too
-        Advance(0.6f);
-        ASSERT_FALSE(book->isScheduled("isVideoPlay")) << "only a locked design asks for a video";
+        // Free designs ask for no video; each goes on to the drawing screen, so a fresh book follows.
+        for (const Spot& free : {kLeftLower, kRightLower}) {  // designs 1 and 3
+            TapAt(free);
+            Advance(0.6f);
+            ASSERT_FALSE(book->isScheduled("isVideoPlay")) << "only a locked design asks for a video";
+            book = OpenBook(73);
+            ASSERT_NE(book, nullptr);
+        }
+        trace_.clear();
         TurnTo(1);
         TapAt(kRightUpper);  // design 6, locked
         EXPECT_EQ(Store()->getString("TempItem"), "Item1");
