@@ -35,17 +35,19 @@ int runGenerator(const fs::path& out, const std::string& only) {
 TEST(PictureGenerator, AFreshRunGivesTheBuildsBytes) {
   const fs::path dir = fs::temp_directory_path() / ("assetgen-test-" + std::to_string(getpid()));
   fs::remove_all(dir);
-  // designs in their three forms (paletted line art), a tall body part, a backdrop with gradients
-  for (const char* only : {"design 4_", "BodyPart4Girl03_1", "MS_Bg.png", "TalkingPopup_Character2"})
+  // designs in their three forms (paletted line art), a tall body part, a backdrop with gradients, the
+  // program's icons in their folders
+  for (const char* only : {"design 4_", "BodyPart4Girl03_1", "MS_Bg.png", "TalkingPopup_Character2", "icons/"})
     ASSERT_EQ(runGenerator(dir, only), 0) << only;
   int compared = 0;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().lexically_relative(dir).string();
     EXPECT_EQ(bytesOf(e.path()), bytesOf(fs::path(INK_ASSET_DIR) / name)) << name;
     ++compared;
   }
   fs::remove_all(dir);
-  EXPECT_EQ(compared, 30 + 8 + 1 + 1);  // the body-part slice also takes parts 10 to 16
+  EXPECT_EQ(compared, 30 + 8 + 1 + 1 + 3);  // the body-part slice also takes parts 10 to 16
 }
 
 }  // namespace
