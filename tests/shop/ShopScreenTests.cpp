@@ -13,6 +13,7 @@
 #include "app/GameState.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Host.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -304,7 +305,24 @@ TEST_F(ShopTest, MenuButtonOpensTheExitPopup) {
     EXPECT_NE(Find<ExitPopUp>(shop), nullptr);
 }
 
+// Keeps the methods the game calls on the phone host.
+class RecordingHost : public eng::Host {
+public:
+    void callStaticVoidMethod(const std::string&, const std::string& method, const std::string&) override {
+        calls.push_back(method);
+    }
+    int Count(const std::string& method) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), method));
+    }
+    std::vector<std::string> calls;
+};
+
 TEST_F(ShopTest, FinishedJobsPayOnceEachAndTheLastExitCompletesTheLevel) {
+    RecordingHost host;
+    eng::Host::set(&host);
+    struct Unset {
+        ~Unset() { eng::Host::set(nullptr); }
+    } unset;
     Store()->setInt("GameCoin", 100);
     PlayArea* shop = Open(1, 0);  // two customers
     ASSERT_EQ(charServeCount, 2);
@@ -360,8 +378,10 @@ TEST_F(ShopTest, FinishedJobsPayOnceEachAndTheLastExitCompletesTheLevel) {
     EXPECT_EQ(shop->stateOf(1), PlayArea::CustomerState::Leaving);
     EXPECT_FALSE(getLevelUnlock(1, 2));
     EXPECT_EQ(DeductCoin, first + second);
+    EXPECT_EQ(host.Count("showInterstitialAd"), 0);
     Advance(0.2f);
     EXPECT_TRUE(getLevelUnlock(1, 2));
+    EXPECT_EQ(host.Count("showInterstitialAd"), 1) << "the full-screen ad comes with the level's end";
     EXPECT_EQ(DeductCoin, 0);
     Advance(0.2f);
     EXPECT_NE(Find<SubLevelScreen>(running()), nullptr);
