@@ -327,7 +327,8 @@ P=$!
 stop() { kill -INT $P; wait $P; echo "exit $?"; exit 0; }
 W=$(X search --sync --name 'Ink Parlour' | head -n 1)
 seen '^music main screen music.mp3$' 1 600 || stop
-xprop -id "$W" _NET_WM_ICON | grep -q 'Icon (128 x 128)' && echo icon
+# The icon, and the class the desktop entry's StartupWMClass names.
+xprop -id "$W" _NET_WM_ICON | grep -q 'Icon (128 x 128)' && xprop -id "$W" WM_CLASS | grep -q '"ink-parlour"' && echo icon
 X windowfocus --sync "$W"
 X key F11
 seen '^log desktop full screen on$' 1 100 && geometry 1024x768 && echo full || stop
