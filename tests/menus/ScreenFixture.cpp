@@ -65,6 +65,9 @@ void ScreenFixture::TearDown() {
     eng::KeyValueStore::getInstance()->close();
     eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::RecordingAudioBackend>());
     audio_ = nullptr;
+    // Cached textures belong to this context: a cache carried into the next test's context would hand out
+    // names that there mean other pictures.
+    eng::TextureCache::destroyInstance();
     gl_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);

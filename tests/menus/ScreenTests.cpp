@@ -23,6 +23,7 @@
 #include "menus/CongratulationPopup.h"
 #include "menus/ExitPopUp.h"
 #include "menus/MainScreen.h"
+#include "menus/MenuKit.h"
 #include "menus/RateUsPopup.h"
 #include "menus/MainLevelScreen.h"
 #include "menus/SettingsPopup.h"
@@ -47,23 +48,26 @@ eng::Layer* BareScreen(eng::Scene*& scene, bool squeezed = false) {
     return layer;
 }
 
-// A picture the player sees, and a window point inside it where the player looks or taps.
+// A picture the player sees, the window point it is centred on (where the player looks or taps), and the
+// share of it that must show (less where other pictures or texts lie on it).
 struct Shown {
     const char* picture;
     float x, y;
+    float share = 0.8f;
 };
 
-// Each picture is drawn as its sprite is placed, over the point where the player looks for it.
+// Each picture is drawn as its sprite is placed, centred where the player looks for it.
 void ExpectShown(const screenpixels::Screenshot& shot, eng::Node* root, std::initializer_list<Shown> pictures) {
     for (const Shown& p : pictures) {
         SCOPED_TRACE(p.picture);
         const eng::Sprite* sprite = screenpixels::SpriteShowing(root, p.picture);
         ASSERT_NE(sprite, nullptr);
-        EXPECT_TRUE(screenpixels::PictureDrawn(shot, p.picture, sprite));
+        screenpixels::PictureCheck check;
+        check.minShare = p.share;
+        EXPECT_TRUE(screenpixels::PictureDrawn(shot, p.picture, sprite, check));
         const eng::Rect box = screenpixels::ScreenBox(sprite);
-        EXPECT_TRUE(box.containsPoint(eng::Vec2{p.x, p.y}))
-            << "drawn in (" << box.origin.x << ", " << box.origin.y << ") + (" << box.size.width << ", "
-            << box.size.height << "), not over (" << p.x << ", " << p.y << ")";
+        EXPECT_NEAR(box.origin.x + box.size.width / 2, p.x, 3.0f);
+        EXPECT_NEAR(box.origin.y + box.size.height / 2, p.y, 3.0f);
     }
 }
 
@@ -85,6 +89,25 @@ TEST_F(LevelScreenTest, AbandonedLevelCoinsAreTakenBackOnce) {
         Frames(2);
         EXPECT_EQ(getCoin(), k.after);
     }
+}
+
+TEST_F(LevelScreenTest, DrawsItsButtonsWhereThePlayerTapsThem) {
+    for (int level = 2; level <= 4; ++level) setLevelUnlock(1, level);
+    Run(SubLevelScreen::createScene());
+    Advance(1.7f);
+    const screenpixels::Screenshot shot = Shot("levels.png");
+    ExpectShown(shot, running(), {{"SubLS_Season_Strip.png", 384, Squashed(851 + 65)},
+                                  {"SubLevelScreen1.png", 152, Squashed(688)},
+                                  {"SubLevelScreen3.png", 467, Squashed(688)},
+                                  {"SubLS_Lock.png", 152, Squashed(518)},  // level 5, the first locked one
+                                  {"SubLS_Next_Btn.png", 720, Squashed(238)},
+                                  {"SubLS_Prev_Btn.png", 53, Squashed(238)},
+                                  {"Setting_prev.png", 50, Squashed(1094)},
+                                  {"Setting_setting.png", 720, Squashed(130 + 974)},
+                                  {"Setting_shop.png", 725, Squashed(130 + 889)},
+                                  {"CoinPanel.png", 388, Squashed(979 + 130)}});
+    for (const char* text : {"SEASON", "1"}) EXPECT_TRUE(screenpixels::TextDrawn(shot, FindLabel(running(), text)));
+    EXPECT_TRUE(screenpixels::EdgesCovered());
 }
 
 TEST_F(LevelScreenTest, IgnoresTapsForTheFirstSecondsThenOpensSettings) {
@@ -256,7 +279,15 @@ TEST_F(SettingsTest, SwitchesMuteByVolumeAndReopenInTheirState) {
 
 TEST_F(SettingsTest, MoreAppsAndRateUsOpenTheirStorePages) {
     SettingsPopup* popup = Open();
-    Shot("settings.png");
+    const screenpixels::Screenshot board = Shot("settings.png");
+    ExpectShown(board, popup, {{"Settings_Popup.png", 384, 581},
+                               {"Setting_close.png", 621, 784},
+                               {"Settings_PanelOn.png", kMusicX, kSwitchY},
+                               {"Settings_MusicOn.png", kMusicX + 50, kSwitchY},
+                               {"Settings_credit.png", 385, 471 + 90},
+                               {"Settings_rate-us.png", 386, 380 + 90}});
+    for (const char* text : {"SETTiNG", "Music", "Sound", "ON", "Rate us"})
+        EXPECT_TRUE(screenpixels::TextDrawn(board, FindLabel(popup, text)));
     auto* urls = eng::UrlOpener::getInstance();
     urls->clearOpened();
     Tap(385, 471 + 90);
@@ -270,7 +301,13 @@ TEST_F(SettingsTest, MoreAppsAndRateUsOpenTheirStorePages) {
     auto* rate = Find<RateUsPopup>(popup);
     ASSERT_NE(rate, nullptr);
     Advance(2.5f);  // stars and button popped in
-    Shot("rate_us.png");
+    const screenpixels::Screenshot stars = Shot("rate_us.png");
+    ExpectShown(stars, rate, {{"RateUs_Panel1.png", 383, 659},
+                              {"RateUs_Star1.png", 339, 642},
+                              {"RateUs_Star4.png", 522, 663},
+                              {"RateUs_Btn2.png", 384, 408},
+                              {"Setting_close.png", 658, 890}});
+    EXPECT_TRUE(screenpixels::TextDrawn(stars, FindLabel(rate, "Do you like this game ?")));
     Tap(384, 408);
     Advance(1.0f);
     EXPECT_EQ(urls->getOpened().back(), AppConfig::get().appPageUrl);
@@ -342,7 +379,12 @@ TEST_F(CoinShopTest, PendingRewardIsPaidAtOpeningAndStartsAFreshCooldown) {
     Advance(1.0f);
     EXPECT_FALSE(Store()->getBool("isClockRunningShop"));
     EXPECT_EQ(getCoin(), 140) << "one reward, paid once";
-    Shot("shop_after_cooldown.png");
+    const screenpixels::Screenshot after = Shot("shop_after_cooldown.png");
+    ExpectShown(after, shop, {{"purchase_popup.png", 384, 600, 0.6f},  // the card strip lies in its window
+                              {"PurCoin_Popup1.png", kCardX, kCardY},
+                              {"Purchase_Coin_Bunch.png", 384, 345},
+                              {"Setting_close.png", 655, 794}});
+    EXPECT_TRUE(screenpixels::TextDrawn(after, FindLabel(shop, "100")));
 }
 
 TEST_F(CoinShopTest, ReopeningResumesFromTheStoredStart) {
@@ -443,7 +485,12 @@ TEST_F(OverlayTest, SecondFaceTapClosesTheBubbleEarly) {
     Tap(faceX, faceY);
     Advance(0.2f);
     EXPECT_EQ(overlay->bubble()->getScale(), 1.0f);
-    Shot("hint_panel.png");
+    const screenpixels::Screenshot bubble = Shot("hint_panel.png");
+    ExpectShown(bubble, overlay, {{"HintCharacter2.png", 296 - 30, Squashed(977 + 130)}});
+    // Hung from its top left quarter below the face.
+    EXPECT_TRUE(screenpixels::PictureDrawn(bubble, overlay, "HintCharacterPopup1.png"));
+    EXPECT_TRUE(screenpixels::TextDrawn(
+        bubble, FindLabel(overlay, "Show me your creativity with colours. But it should look classic.")));
     Advance(1.0f);
     Tap(faceX, faceY);
     Advance(0.2f);
@@ -475,6 +522,21 @@ protected:
     }
     void Swipe(float dx) { Drag(500, 512, 500 + dx, 512, 10); }
 };
+
+TEST_F(SeasonScreenTest, DrawsTheMiddleCardAndTheButtonsWhereThePlayerTapsThem) {
+    Run(MainLevelScreen::createScene());
+    Advance(1.1f);
+    const screenpixels::Screenshot first = Shot("seasons.png");
+    ExpectShown(first, running(), {{"MainLevelScreen1.png", 384, 512},
+                                   {"Setting_home.png", 50, Squashed(1094)},
+                                   {"CoinPanel.png", 388, Squashed(979 + 130)}});
+    EXPECT_TRUE(screenpixels::EdgesCovered());
+    // The next season slides into the middle, locked.
+    Swipe(-300);
+    Advance(0.5f);
+    const screenpixels::Screenshot second = Shot("season2.png");
+    ExpectShown(second, running(), {{"MainLevelScreen2.png", 384, 512}, {"SeasonLock.png", 384, 512}});
+}
 
 TEST_F(SeasonScreenTest, SwipesStopAtTheLastSeasonAndTapOpensItsOffer) {
     Run(MainLevelScreen::createScene());
@@ -559,10 +621,16 @@ TEST_F(FirstSeasonVisitTest, TappingTheHighlightedSeasonRemovesTheSpotlight) {
 
 class CongratulationTest : public ScreenFixture {};
 
-TEST_F(CongratulationTest, ShownFromTwoToFiveSecondsThenGoneByItself) {
+TEST_F(CongratulationTest, ShownFromTwoToFiveSecondsWhateverIsTappedThenGoneByItself) {
     WhichSeason = 2;
     eng::Scene* scene = nullptr;
     eng::Layer* screen = BareScreen(scene);
+    // The screen below counts the touches that get past the popup.
+    int reachedBelow = 0;
+    menus::AddTouchListener(screen, false, [&](eng::Touch*) {
+        ++reachedBelow;
+        return true;
+    });
     Run(scene);
     screen->addChild(CongratulationPopup::create(), 10000);
     eng::Label* text = FindLabel(screen, "You have cleared the season 2.");
@@ -573,19 +641,33 @@ TEST_F(CongratulationTest, ShownFromTwoToFiveSecondsThenGoneByItself) {
         float at;  // seconds after creation
         bool atRest, present;
     };
-    float now = 0;
+    int frames = 0;
     for (const Step k : {Step{1.9f, false, true}, Step{2.05f, true, true}, Step{4.95f, true, true},
                          Step{5.3f, false, true}, Step{5.65f, false, false}}) {
         SCOPED_TRACE(k.at);
-        Advance(k.at - now);
-        now = k.at;
+        const int due = static_cast<int>(k.at * 60 + 0.5f);
+        Frames(due - frames);
+        frames = due;
         const bool present = Find<CongratulationPopup>(screen) != nullptr;
         EXPECT_EQ(present, k.present);
         if (present) {
             EXPECT_EQ(std::abs(board->getPosition().y - rest) < 0.5f, k.atRest) << board->getPosition().y;
         }
+        if (k.at == 2.05f && present) {
+            const screenpixels::Screenshot shown = Shot("season_cleared.png");
+            ExpectShown(shown, screen, {{"CP_Popup.png", 384, rest}});
+            EXPECT_TRUE(screenpixels::TextDrawn(shown, text));
+        }
+        if (!present) break;
+        // On the board, on the dimmed screen around it, and on the spot where the board will fall away.
+        for (const eng::Vec2 at : {eng::Vec2{384, rest}, eng::Vec2{60, 60}, eng::Vec2{700, 1000}}) {
+            Tap(at.x, at.y);
+            ++frames;
+        }
     }
-    // No tap could have shortened it: touches are swallowed without effect.
+    EXPECT_EQ(reachedBelow, 0) << "the popup swallows every touch while it is up";
+    Tap(384, 512);
+    EXPECT_EQ(reachedBelow, 1) << "once it has gone, touches reach the screen again";
 }
 
 class ExitPopUpTest : public ScreenFixture {
@@ -610,7 +692,13 @@ TEST_F(ExitPopUpTest, YesLeavesForTheLevelScreenAndIgnoresTapsWhileTheBoardSlide
     Tap(kYesX, kButtonsY);  // the board is still coming in
     Advance(1.0f);
     EXPECT_EQ(Find<SubLevelScreen>(running()), nullptr);
-    Shot("exit_popup.png");
+    const screenpixels::Screenshot board = Shot("exit_popup.png");
+    ExpectShown(board, running(), {{"Exit_bg.png", 384, 512, 0.7f},  // under the texts and buttons
+                                   {"Exit_Continue.png", kContinueX, kButtonsY},
+                                   {"Exit_yes.png", kYesX, kButtonsY},
+                                   {"Setting_close.png", 592, 634}});
+    for (const char* text : {"You will love your coins", "Are you sure you want to exit?"})
+        EXPECT_TRUE(screenpixels::TextDrawn(board, FindLabel(running(), text)));
     Tap(kYesX, kButtonsY);
     Tap(kContinueX, kButtonsY);  // pressed already: ignored
     Advance(0.5f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -182,6 +183,15 @@ Placement PlacementOf(const eng::Sprite* sprite) {
     where.pictureToDesign = sprite->getNodeToWorldTransform() * toContent;
     where.opacity = sprite->getDisplayedOpacity();
     where.tint = sprite->getDisplayedColor();
+    // Children with a negative z are drawn beneath the picture; the others, and all of theirs, above it.
+    std::function<void(const eng::Node*)> cover = [&](const eng::Node* node) {
+        if (!node->isVisible()) return;
+        const eng::Rect box = ScreenBox(node);
+        if (box.size.width > 0 && box.size.height > 0) where.covered.push_back(box);
+        for (const eng::Node* child : node->getChildren()) cover(child);
+    };
+    for (const eng::Node* child : sprite->getChildren())
+        if (child->getLocalZOrder() >= 0) cover(child);
     return where;
 }
 
@@ -221,6 +231,9 @@ Placement CentredAt(eng::Vec2 centre, eng::Size pixels, float scaleX, float scal
             if (!PlainPatch(*picture.image, source, x, y, radius, check.tolerance / 2)) continue;
             const eng::Vec2 p = where.pictureToDesign.transformPoint(eng::Vec2{x + 0.5f, y + 0.5f});
             if (p.x < 0 || p.y < 0 || p.x >= shot.design().width || p.y >= shot.design().height) continue;
+            if (std::any_of(where.covered.begin(), where.covered.end(),
+                            [&](const eng::Rect& box) { return box.containsPoint(p); }))
+                continue;
             const eng::Color4B texel = picture.image->getPixel(x, y);
             const eng::Color4B drawn = shot.at(p);
             ++compared;

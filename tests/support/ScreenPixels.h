@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Image.h"
 #include "engine/Types.h"
@@ -73,8 +74,10 @@ struct Placement {
     eng::Rect source;  // the part of the picture file that is drawn, in its pixels; zero: the whole file
     uint8_t opacity = 255;
     eng::Color3B tint{255, 255, 255};
+    std::vector<eng::Rect> covered;  // design boxes drawn over the picture, left out of the comparison
 };
-// As the sprite is drawn now: its world transform, texture rect, flips, displayed opacity and colour.
+// As the sprite is drawn now: its world transform, texture rect, flips, displayed opacity and colour;
+// the boxes of its visible children drawn above it count as covered.
 Placement PlacementOf(const eng::Sprite* sprite);
 // A whole picture of `pixels` size centred on a design point, scaled and turned (degrees, clockwise)
 // about its centre: for shots of the real program, where the nodes are out of reach.
