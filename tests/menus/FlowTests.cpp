@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "GameRun.h"
+#include "ScreenPixels.h"
 
 namespace {
 
@@ -36,6 +37,29 @@ const std::string kShopCard = Tap(254, SquashedY(580));
 const std::string kShopClose = Tap(655, SquashedY(794));
 const std::string kSwipeToNextSeason = "drag 600 512 200 512 0.3\n";
 
+// The picture is drawn in the shot centred on a window point, at its scale there: screen layers are
+// squeezed to 0.8 of their height, buttons on them again to 0.95.
+// `share` of it must show: less where texts or other pictures lie on it.
+::testing::AssertionResult Drawn(const screenpixels::Screenshot& shot, const std::string& picture, float x, float y,
+                                 float scaleY = 0.8f, float share = 0.8f) {
+    const std::string file = std::string(INK_ASSET_DIR) + "/" + picture;
+    screenpixels::PictureCheck check;
+    check.minShare = share;
+    return screenpixels::PictureDrawnAt(shot, file, screenpixels::CentredAt(file, {x, y}, 1.0f, scaleY), check);
+}
+constexpr float kButtonScaleY = 0.95f * 0.8f;
+
+// A screenshot the sandbox's last run took.
+screenpixels::Screenshot Shot(const GameSandbox& box, const std::string& name) {
+    return screenpixels::Screenshot::Load(box.shotDir() + "/" + name);
+}
+
+// A shot shows the frame it is reached in, and a tap right after it starts in that same frame: the shots
+// that come before a tap are followed by this short wait.
+std::string Shot(const std::string& name) {
+    return "shot " + name + "\nwait 0.1\n";
+}
+
 // From launch to the season screen: splash 1 s, then the play button once its entry is over.
 const std::string kToSeasons = Wait(2.5f) + kPlay + Wait(3.5f);
 // From the season screen to the level screen of the middle season; touches there open after 1.6 s.
@@ -59,8 +83,8 @@ void SeedReturningPlayer(GameSandbox& box, int coins) {
 TEST(MenuFlow, SplashMainSeasonLevelsAndBack) {
     GameSandbox box;
     const GameRun run =
-        box.Play(kToSeasons + Wait(1.0f) + "shot seasons_hint.png\n" + kToLevels + "shot levels.png\n" + kHomeOrBack +
-                 Wait(3.5f) + "shot seasons.png\n" + kHomeOrBack + Wait(3.0f) + "shot main.png\n");
+        box.Play(kToSeasons + Wait(1.0f) + kToLevels + Shot("levels.png") + kHomeOrBack + Wait(3.5f) + kHomeOrBack +
+                 Wait(3.0f) + Shot("main.png"));
     ASSERT_EQ(run.exitCode, 0) << run.Dump();
     const std::vector<std::string> expected = {"SplashScreen",   "MainScreen",      "MainLevelScreen",
                                                "SubLevelScreen", "MainLevelScreen", "MainScreen"};
@@ -72,6 +96,13 @@ TEST(MenuFlow, SplashMainSeasonLevelsAndBack) {
     EXPECT_TRUE(run.Has("music level screen music.mp3"));
     EXPECT_TRUE(run.Has("sfx quorvel simulator game.mp3"));
     EXPECT_TRUE(box.ReadBool("isFirstTimeHintForSeason"));
+    // What the player sees where the script tapped.
+    const screenpixels::Screenshot levels = Shot(box, "levels.png"), main = Shot(box, "main.png");
+    EXPECT_TRUE(Drawn(levels, "SubLevelScreen1.png", 152, SquashedY(688)));
+    EXPECT_TRUE(Drawn(levels, "Setting_prev.png", 50, SquashedY(1094), kButtonScaleY));
+    EXPECT_TRUE(Drawn(main, "MS_play_btn.png", 160, SquashedY(388), kButtonScaleY));
+    EXPECT_TRUE(screenpixels::EdgesCovered(levels));
+    EXPECT_TRUE(screenpixels::EdgesCovered(main));
 }
 
 TEST(MenuFlow, SeasonOfferWithAndWithoutEnoughCoins) {
@@ -84,17 +115,17 @@ TEST(MenuFlow, SeasonOfferWithAndWithoutEnoughCoins) {
         GameSandbox box;
         SeedReturningPlayer(box, k.coins);
         std::string script = kToSeasons + kSwipeToNextSeason + Wait(1.0f) + kMiddleSeason + Wait(2.0f) +
-                             "shot offer.png\n" + kOfferCoinPanel + Wait(1.5f);
+                             Shot("offer.png") + kOfferCoinPanel + Wait(1.5f);
         if (k.bought) {
             // A second tap on the dimmed panel buys nothing; closing refreshes the card, which then opens.
-            script += "shot offer_bought.png\n" + kOfferCoinPanel + Wait(1.0f) + kOfferClose + Wait(2.5f) +
-                      "shot season2_open.png\n" + kMiddleSeason + Wait(3.0f);
+            script += kOfferCoinPanel + Wait(1.0f) + kOfferClose + Wait(2.5f) + kMiddleSeason + Wait(3.0f);
         } else {
-            script += "shot notice.png\n" + kNoticeStore + Wait(2.5f) + "shot shop_over_offer.png\n";
+            script += Shot("notice.png") + kNoticeStore + Wait(2.5f);
         }
         const GameRun run = box.Play(script);
         ASSERT_EQ(run.exitCode, 0) << run.Dump();
         EXPECT_TRUE(run.Has("layer CategoryPopup")) << run.Dump();
+        EXPECT_TRUE(Drawn(Shot(box, "offer.png"), "Category_Coin_Panel.png", 384, SquashedY(254)));
         if (k.bought) {
             EXPECT_EQ(run.StoreWrites("GameCoin"), std::vector<std::string>{"0"});
             EXPECT_EQ(run.StoreWrites("SeasonUnlock2").front(), "true");
@@ -109,6 +140,7 @@ TEST(MenuFlow, SeasonOfferWithAndWithoutEnoughCoins) {
             ASSERT_GE(notice, 0) << run.Dump();
             EXPECT_GT(run.Find("layer PurchaseCoinPopup", notice), notice) << run.Dump();
             EXPECT_EQ(MenuScenes(run).back(), "MainLevelScreen");
+            EXPECT_TRUE(Drawn(Shot(box, "notice.png"), "IC_Store_Btn.png", 382, SquashedY(385)));
         }
     }
 }
@@ -118,12 +150,13 @@ TEST(MenuFlow, SeasonClearedPopupShowsOnce) {
     SeedReturningPlayer(box, 100);
     box.SeedBools({{"LevelUnlocked_1_21", true}});
     // Into the level screen, shot while the message is up, back to the seasons and in again.
-    const GameRun run = box.Play(kToSeasons + kMiddleSeason + Wait(3.5f) + "shot cleared.png\n" + Wait(4.0f) +
+    const GameRun run = box.Play(kToSeasons + kMiddleSeason + Wait(3.5f) + Shot("cleared.png") + Wait(4.0f) +
                                  kHomeOrBack + Wait(3.5f) + kToLevels);
     ASSERT_EQ(run.exitCode, 0) << run.Dump();
     EXPECT_EQ(run.StoreWrites("CongratulationPopupOpen1"), std::vector<std::string>{"true"});
     const std::vector<std::string> scenes = MenuScenes(run);
     EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "SubLevelScreen"), 2) << run.Dump();
+    EXPECT_TRUE(Drawn(Shot(box, "cleared.png"), "CP_Popup.png", 384, SquashedY(512 + 50)));
 }
 
 // "YYYY-MM-DD HH:MM:SS" for the moment stored by the shop in March 2026, shifted by `seconds`.
@@ -150,8 +183,8 @@ TEST(MenuFlow, FreeCoinVideoThenCooldownAcrossReopeningAndRestarts) {
     // Watch the video; the reward is paid into the open shop and the cooldown starts. Closing and
     // reopening resumes the same cooldown, and the grey card takes no tap.
     const GameRun first =
-        box.Play(toShop + "shot shop.png\n" + kShopCard + Wait(4.0f) + "shot shop_cooldown.png\n" + kShopClose +
-                 Wait(2.0f) + kShopButton + Wait(2.0f) + "shot shop_reopened.png\n" + kShopCard + Wait(3.0f));
+        box.Play(toShop + kShopCard + Wait(4.0f) + Shot("shop_cooldown.png") + kShopClose + Wait(2.0f) + kShopButton +
+                 Wait(2.0f) + kShopCard + Wait(3.0f));
     ASSERT_EQ(first.exitCode, 0) << first.Dump();
     EXPECT_EQ(first.Count("layer PurchaseCoinPopup"), 2) << first.Dump();
     EXPECT_EQ(first.StoreWrites("TempItem"), std::vector<std::string>{"Item2"});
@@ -166,11 +199,13 @@ TEST(MenuFlow, FreeCoinVideoThenCooldownAcrossReopeningAndRestarts) {
     EXPECT_EQ(box.ReadInt("ShopGlobalTimerSavedMonth"), 2);
     EXPECT_EQ(box.ReadInt("ShopGlobalTimerSavedMonthOfTheDay"), 10);
     EXPECT_EQ(box.ReadInt("ShopGlobalTimerSavedHour"), 12);
+    // The cooldown's clock lies over the card.
+    EXPECT_TRUE(Drawn(Shot(box, "shop_cooldown.png"), "Shop_clock.png", 254, SquashedY(580), 0.8f, 0.6f));
 
     // Restarted late in the cooldown: the shop resumes it, offers no video, and the cooldown runs
     // out while the shop stays open (the shop opens about 12 s after the start of the run).
     const std::string halfWay = StoredStartPlus(box, 150 - 12);
-    const GameRun resumed = box.Play(toShop + "shot shop_resumed.png\n" + kShopCard + Wait(1.0f), halfWay);
+    const GameRun resumed = box.Play(toShop + kShopCard + Wait(1.0f), halfWay);
     ASSERT_EQ(resumed.exitCode, 0) << resumed.Dump();
     EXPECT_TRUE(resumed.StoreWrites("isClockRunningShop").empty()) << resumed.Dump();
     EXPECT_TRUE(resumed.StoreWrites("TempItem").empty());
@@ -181,10 +216,13 @@ TEST(MenuFlow, FreeCoinVideoThenCooldownAcrossReopeningAndRestarts) {
     // Restarted after the cooldown: the card is enabled at once and offers the video again.
     box.SeedBools({{"isClockRunningShop", true}});
     const GameRun after =
-        box.Play(toShop + "shot shop_after.png\n" + kShopCard + Wait(1.0f), StoredStartPlus(box, 181));
+        box.Play(toShop + Shot("shop_after.png") + kShopCard + Wait(1.0f), StoredStartPlus(box, 181));
     ASSERT_EQ(after.exitCode, 0) << after.Dump();
     EXPECT_EQ(after.StoreWrites("isClockRunningShop"), std::vector<std::string>{"false"});
     EXPECT_EQ(after.StoreWrites("TempItem"), std::vector<std::string>{"Item2"});
+    const screenpixels::Screenshot open = Shot(box, "shop_after.png");
+    EXPECT_TRUE(Drawn(open, "PurCoin_Popup1.png", 254, SquashedY(580), 0.8f, 0.6f));
+    EXPECT_FALSE(Drawn(open, "Shop_clock.png", 254, SquashedY(580))) << "no clock once the cooldown is over";
 }
 
 TEST(MenuFlow, SettingsSwitchesMuteByVolumeAndReopenOff) {
@@ -195,7 +233,7 @@ TEST(MenuFlow, SettingsSwitchesMuteByVolumeAndReopenOff) {
     const std::string close = Tap(621, SquashedY(784));
     const GameRun run = box.Play(kToSeasons + kToLevels + kSettingsButton + Wait(3.0f) + music + Wait(0.7f) +
                                  sound + Wait(0.7f) + close + Wait(2.5f) + kSettingsButton + Wait(3.0f) +
-                                 "shot settings_off.png\n" + music + Wait(0.7f));
+                                 Shot("settings_off.png") + music + Wait(0.7f));
     ASSERT_EQ(run.exitCode, 0) << run.Dump();
     EXPECT_EQ(run.Count("layer SettingsPopup"), 2) << run.Dump();
     const int musicOff = run.Find("volume music 0");
@@ -211,6 +249,11 @@ TEST(MenuFlow, SettingsSwitchesMuteByVolumeAndReopenOff) {
     EXPECT_EQ(run.Count("volume music 0"), 2);
     EXPECT_GT(run.Find("volume music 1", reopened), reopened) << run.Dump();
     EXPECT_EQ(run.Find("volume effects 1", effectsOff), -1) << "effects stay off";
+    // Reopened, both switches show off.
+    const screenpixels::Screenshot reopenedShot = Shot(box, "settings_off.png");
+    for (const float x : {273.0f, 486.0f}) EXPECT_TRUE(Drawn(reopenedShot, "Settings_PanelOff.png", x, SquashedY(680), 0.8f, 0.6f));
+    // The music knob sits at the left end of its panel.
+    EXPECT_TRUE(Drawn(reopenedShot, "Settings_MusicOff.png", 273 - 75 + 20, SquashedY(680)));
 }
 
 TEST(MenuFlow, FailedVideoPaysNothingAndLeavesTheCardOpen) {

@@ -205,6 +205,13 @@ Placement CentredAt(eng::Vec2 centre, eng::Size pixels, float scaleX, float scal
     return where;
 }
 
+Placement CentredAt(const std::string& pictureFile, eng::Vec2 centre, float scaleX, float scaleY, float degrees) {
+    ImageRef picture{LoadPicture(pictureFile)};
+    if (!picture.image) return {};
+    const eng::Size pixels(static_cast<float>(picture.image->getWidth()), static_cast<float>(picture.image->getHeight()));
+    return CentredAt(centre, pixels, scaleX, scaleY, degrees);
+}
+
 ::testing::AssertionResult PictureDrawnAt(const Screenshot& shot, const std::string& pictureFile,
                                           const Placement& where, const PictureCheck& check) {
     if (!shot.valid()) return ::testing::AssertionFailure() << "no screenshot";
@@ -255,7 +262,7 @@ Placement CentredAt(eng::Vec2 centre, eng::Size pixels, float scaleX, float scal
     if (share < check.minShare)
         return ::testing::AssertionFailure()
                << pictureFile << " centred at " << Describe(centre) << ": " << matched << " of " << compared
-               << " pixels match (need " << check.minShare * 100 << " %); first miss at " << Describe(firstMiss)
+               << " pixels match (need " << std::lround(check.minShare * 100) << " %); first miss at " << Describe(firstMiss)
                << " drew " << Describe(missDrawn) << " for the picture's " << Describe(missTexel);
     return ::testing::AssertionSuccess() << pictureFile << ": " << matched << " of " << compared << " match";
 }

@@ -82,6 +82,9 @@ Placement PlacementOf(const eng::Sprite* sprite);
 // A whole picture of `pixels` size centred on a design point, scaled and turned (degrees, clockwise)
 // about its centre: for shots of the real program, where the nodes are out of reach.
 Placement CentredAt(eng::Vec2 centre, eng::Size pixels, float scaleX = 1, float scaleY = 1, float degrees = 0);
+// The same for a picture file, whose size is read from it (an unreadable file gives an empty placement).
+Placement CentredAt(const std::string& pictureFile, eng::Vec2 centre, float scaleX = 1, float scaleY = 1,
+                    float degrees = 0);
 
 struct PictureCheck {
     int tolerance = 24;     // per channel
