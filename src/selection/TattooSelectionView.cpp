@@ -416,7 +416,7 @@ void TattooSelectionView::Redirect(int design) {
                 else WhichAlphabet = design;
                 eng::Scene* next = LetterBookScene();
                 if (!next) {
-                    BackToReady("no letter book yet");
+                    BackToReady("the letter book could not be made");
                     return;
                 }
                 eng::Director::getInstance()->pushScene(next);
@@ -432,7 +432,7 @@ void TattooSelectionView::PushDrawingScreen() {
     eng::Scene* next = DrawingScene();
     eng::Scene* fade = next ? eng::TransitionFade::create(1.0f, next, eng::Color3B::BLACK) : nullptr;
     if (!fade) {
-        BackToReady("no drawing screen yet");
+        BackToReady("the drawing screen could not be made");
         return;
     }
     eng::Director::getInstance()->pushScene(fade);

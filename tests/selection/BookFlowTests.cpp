@@ -61,9 +61,9 @@ int CountPrefix(const GameRun& run, const std::string& prefix) {
     return n;
 }
 
-// The drawing screen took over, or, while the game has none, the book said so.
-bool ReachedTheDrawingScreen(const GameRun& run, const std::string& book, int from) {
-    return run.Find("push TattoDrawView", from) >= 0 || run.Find("log " + book + " no drawing screen yet", from) >= 0;
+// The drawing screen took over (after its fade) once the design or style was chosen.
+bool ReachedTheDrawingScreen(const GameRun& run, int chosen) {
+    return run.Find("push TattoDrawView", chosen) > chosen;
 }
 
 // Turns, video unlock and the choice in a book of designs: the previous button is dimmed on the first
@@ -108,7 +108,7 @@ TEST(BookFlow, TurnUnlockByVideoAndChooseADesign) {
     const int chosen = run.Find("game design number=8 locked=0", unlocked);
     ASSERT_GT(chosen, unlocked) << run.Dump();
     EXPECT_TRUE(run.Has("sfx tattoo selection tap.mp3"));
-    EXPECT_TRUE(ReachedTheDrawingScreen(run, "TattooSelectionView", chosen)) << run.Dump();
+    EXPECT_TRUE(ReachedTheDrawingScreen(run, chosen)) << run.Dump();
     EXPECT_EQ(CountPrefix(run, "game turn "), 2) << "no turn after the choice";
 }
 
@@ -168,7 +168,7 @@ TEST(BookFlow, ALetterOpensItsStylesAndAStyleGoesOn) {
     ASSERT_GT(unlocked, letters) << run.Dump();
     const int chosen = run.Find("game design number=3 locked=0", unlocked);
     ASSERT_GT(chosen, unlocked) << run.Dump();
-    EXPECT_TRUE(ReachedTheDrawingScreen(run, "AlphabetSelectionView", chosen)) << run.Dump();
+    EXPECT_TRUE(ReachedTheDrawingScreen(run, chosen)) << run.Dump();
     EXPECT_TRUE(fresh.ReadBool("UnlockAlphaLevel2"));
     EXPECT_FALSE(fresh.ReadBool("UnlockAlphaLevel3"));
 }

@@ -15,6 +15,7 @@
 #include "app/GameState.h"
 #include "app/ScreenLinks.h"
 #include "bridge/HostCallbacks.h"
+#include "drawing/TattoDrawView.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/KeyValueStore.h"
@@ -606,18 +607,14 @@ TEST_F(BookTest, ALetterOrDigitOpensTheSecondBookOneAndAHalfSecondsAfterTheTap) 
 }
 
 // A design hands over 0.5 s after the tap, a style at once and then 1.0 s later: both push the drawing
-// screen through a 1.0 s fade through black, or, while there is no drawing screen, log it and take
-// touches again.
+// screen through a 1.0 s fade through black, and the drawing screen runs once the fade is over.
 TEST_F(BookTest, ADesignOrAStyleGoesOnToTheDrawingScreen) {
     struct Row {
         bool letterBook;
         int framesToHandOver;
-        const char* missing;
     };
-    for (const Row row : {Row{false, 30, "TattooSelectionView no drawing screen yet"},
-                          Row{true, 60, "AlphabetSelectionView no drawing screen yet"}}) {
-        SCOPED_TRACE(row.missing);
-        logLines_.clear();
+    for (const Row row : {Row{false, 30}, Row{true, 60}}) {
+        SCOPED_TRACE(row.letterBook ? "letter book" : "design book");
         SelectedTattoo = SelectedAlphabet = -1;
         TattooSelectionView* book = row.letterBook ? OpenLetterBook(1, 11) : OpenBook(73);
         ASSERT_NE(book, nullptr);
@@ -628,20 +625,19 @@ TEST_F(BookTest, ADesignOrAStyleGoesOnToTheDrawingScreen) {
         EXPECT_EQ(book->getTag(), TattooSelectionView::kBusy);
         Frames(row.framesToHandOver - 1 - kFrameOfTap);
         EXPECT_EQ(running(), own);
-        EXPECT_FALSE(Logged(row.missing));
         Frames(1);
         EXPECT_EQ(row.letterBook ? SelectedAlphabet : SelectedTattoo, 1);
-        if (auto* fade = dynamic_cast<eng::TransitionFade*>(running())) {
-            EXPECT_FLOAT_EQ(fade->getDuration(), 1.0f);
-            EXPECT_EQ(fade->getOutScene(), own);
-        } else {
-            EXPECT_EQ(running(), own);
-            EXPECT_TRUE(Logged(row.missing));
-            EXPECT_EQ(book->getTag(), TattooSelectionView::kReady) << "the book stays usable";
-            trace_.clear();
-            TapAt(kLeftLower);
-            EXPECT_EQ(Game("design").size(), 1u);
-        }
+        auto* fade = dynamic_cast<eng::TransitionFade*>(running());
+        ASSERT_NE(fade, nullptr) << "the hand-over starts a fade";
+        EXPECT_FLOAT_EQ(fade->getDuration(), 1.0f);
+        EXPECT_EQ(fade->getOutScene(), own);
+        EXPECT_EQ(eng::Director::getInstance()->getProjection(), eng::Projection::_2D)
+            << "the drawing screen enters flat";
+        Frames(60);
+        EXPECT_EQ(Find<TattoDrawView>(running()), nullptr) << "still fading";
+        Frames(1);
+        EXPECT_NE(Find<TattoDrawView>(running()), nullptr) << "the drawing screen runs after the 1.0 s fade";
+        EXPECT_NE(dynamic_cast<eng::TransitionFade*>(running()), fade);
     }
 }
 
