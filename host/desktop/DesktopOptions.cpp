@@ -100,6 +100,10 @@ const std::vector<DesktopOption>& desktopOptionTable() {
          flag(&DesktopOptions::drawShotsOnly)},
         {"--gallery-dir", "", "DIR", "where finished tattoos are kept as pictures (default: gallery in the data directory)",
          text(&DesktopOptions::galleryDir)},
+        {"--autoplay", "", "LEVELS", "the player bot plays LEVELS levels (1 to 1000); in a window a click or key takes over",
+         [](DesktopOptions& o, const std::string& v) {
+             return parseWhole(v, o.autoplayLevels) && o.autoplayLevels > 0 && o.autoplayLevels <= 1000;
+         }},
         {"--help", "-h", "", "show the options and stop", flag(&DesktopOptions::help)},
         {"--version", "", "", "show the version and stop", flag(&DesktopOptions::version)},
     };
@@ -132,6 +136,10 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, s
             error = "bad value \"" + value + "\" for " + arg;
             return false;
         }
+    }
+    if (o.autoplayLevels > 0 && !o.scriptFile.empty()) {
+        error = "--autoplay and --script cannot be used together: both would move the same finger";
+        return false;
     }
     if (o.headless) o.fixedStep = true;
     return true;
@@ -186,6 +194,7 @@ std::string desktopManPage() {
            ".I $XDG_PICTURES_DIR/Ink Parlour\n"
            "where F12 saves screenshots (\\fI~/Pictures/Ink Parlour\\fR when the pictures folder is not set)\n"
            ".SH EXIT STATUS\n"
-           "0 done, 1 could not start or a screenshot could not be written, 2 a bad option or script line.\n";
+           "0 done, 1 could not start or a screenshot could not be written, 2 a bad option or script line,\n"
+           "3 the player bot (\\fB\\-\\-autoplay\\fR) gave up before its levels were done.\n";
     return out;
 }

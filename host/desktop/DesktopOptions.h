@@ -25,6 +25,7 @@ struct DesktopOptions {
     std::optional<uint32_t> seed;
     std::optional<std::time_t> now;
     std::optional<long> frames;
+    int autoplayLevels = 0;   // the player bot plays this many levels; 0: the player plays
     int windowWidth = 0;      // 0: 3:4 fitting the screen
     int windowHeight = 0;
 };

@@ -15,6 +15,11 @@
 #define INK_HAVE_DESKTOP_HOST 1
 #endif
 
+#if __has_include("autoplay/PlayerBot.h")
+#include "autoplay/PlayerBot.h"
+#define INK_HAVE_AUTOPLAY 1
+#endif
+
 #include "engine/Application.h"
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
@@ -113,6 +118,31 @@ void dispatch(const FrameInput& input) {
     }
 }
 
+#ifdef INK_HAVE_AUTOPLAY
+FrameInput botFrame(const std::vector<BotEvent>& events) {
+    FrameInput out;
+    using K = InputEvent::Kind;
+    for (const BotEvent& e : events) {
+        if (e.kind == BotEvent::Kind::Key) {
+            if (e.key == eng::KeyCode::BACK) out.events.push_back(InputEvent{e.pressed ? K::KeyBack : K::KeyBackReleased, {}});
+            continue;
+        }
+        static const K kinds[] = {K::Began, K::Moved, K::Ended, K::Cancelled};
+        InputEvent ev{kinds[static_cast<int>(e.phase)], {}};
+        for (const eng::TouchPoint& p : e.points) ev.fingers.push_back(Finger{p.id, p.location.x, p.location.y});
+        out.events.push_back(std::move(ev));
+    }
+    return out;
+}
+
+// A click, a touch, the wheel or a key in the window: the player takes over from the bot. Full screen
+// and screenshot keys are for watching the demo and leave it running.
+bool playerActs(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN) return e.key.keysym.sym != SDLK_F11 && e.key.keysym.sym != SDLK_F12;
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_MOUSEWHEEL;
+}
+#endif
+
 void append(FrameInput& into, FrameInput&& from) {
     for (InputEvent& e : from.events) into.events.push_back(std::move(e));
     for (std::string& s : from.shots) into.shots.push_back(std::move(s));
@@ -196,15 +226,37 @@ int runDesktopProgram(int argc, const char* const* argv) {
     if (!opt.headless && !hasDisplay())
         return fail(1, "no display: run with --headless, or under xvfb-run (e.g. xvfb-run ./play)");
 
+#ifdef INK_HAVE_AUTOPLAY
+    std::shared_ptr<PlayerBot> bot;
+    if (opt.autoplayLevels > 0)
+        bot = std::make_shared<PlayerBot>(opt.autoplayLevels, [](const std::string& line) {
+            std::fputs(line.c_str(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        });
+#else
+    if (opt.autoplayLevels > 0) return fail(2, "--autoplay needs the game, and this program was built without it");
+#endif
+
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    if (opt.trace) {
-        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (opt.trace) std::setvbuf(stdout, nullptr, _IOLBF, 0);
+#ifdef INK_HAVE_AUTOPLAY
+    // The bot follows the game through the trace, whether or not it is printed.
+    if (opt.trace || bot)
+        eng::Trace::setSink([trace = opt.trace, bot](const std::string& line) {
+            if (bot) bot->onTrace(line);
+            if (!trace) return;
+            std::fputs(line.c_str(), stdout);
+            std::fputc('\n', stdout);
+        });
+#else
+    if (opt.trace)
         eng::Trace::setSink([](const std::string& line) {
             std::fputs(line.c_str(), stdout);
             std::fputc('\n', stdout);
         });
-    }
+#endif
     if (opt.seed)
         eng::Random::seed(*opt.seed);
     else
@@ -291,10 +343,12 @@ int runDesktopProgram(int argc, const char* const* argv) {
     }
     bool inBackground = false;
     auto last = std::chrono::steady_clock::now();
+    double lastStep = kFixedStep;
     while (!quit && !interrupted) {
         const auto frameStart = std::chrono::steady_clock::now();
         FrameInput input;
         bool screenshotAsked = false;
+        [[maybe_unused]] bool playerActed = false;
         if (SDL_Window* window = context->getWindow()) {
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window, &ww, &wh);
@@ -311,6 +365,9 @@ int runDesktopProgram(int argc, const char* const* argv) {
                 if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) toggleFullScreen(window, shape);
                 if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) screenshotAsked = true;
                 windowInput.handle(e, ww, wh);
+#ifdef INK_HAVE_AUTOPLAY
+                playerActed = playerActed || playerActs(e);
+#endif
             }
             int change = windowInput.takeBackgroundChange();
             if (change != 0) inBackground = change == 1;
@@ -323,6 +380,15 @@ int runDesktopProgram(int argc, const char* const* argv) {
             }
             input = windowInput.takeFrame();
         }
+#ifdef INK_HAVE_AUTOPLAY
+        // The bot's fingers go in before the player's: when the player takes over, the bot's are lifted first.
+        if (bot && !bot->isFinished() && !bot->handedBack()) {
+            FrameInput fromBot = botFrame(playerActed ? bot->handBack() : bot->nextFrame(lastStep));
+            if (playerActed) eng::Log::debug("autoplay", "the player takes over");
+            append(fromBot, std::move(input));
+            input = std::move(fromBot);
+        }
+#endif
         if (player) append(input, player->nextFrame());
         dispatch(input);
 
@@ -330,6 +396,7 @@ int runDesktopProgram(int argc, const char* const* argv) {
         double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         double dt = opt.fixedStep ? kFixedStep : std::clamp(elapsed, 0.0, 0.1);
+        lastStep = dt;
 
         int fbw = context->getFramebufferWidth(), fbh = context->getFramebufferHeight();
         // A window of another shape than the game's (full screen) shows the game centred, with bars.
@@ -373,7 +440,14 @@ int runDesktopProgram(int argc, const char* const* argv) {
         if (input.quit || director->isEnding()) quit = true;
         if (opt.frames && frame >= *opt.frames) quit = true;
         if (opt.headless && player && player->isFinished() && !opt.frames) quit = true;
+#ifdef INK_HAVE_AUTOPLAY
+        // Headless, the run ends with the bot; in a window the game is the player's from then on.
+        if (bot && bot->isFinished() && opt.headless) quit = true;
+#endif
     }
+#ifdef INK_HAVE_AUTOPLAY
+    if (bot && bot->gaveUp()) exitCode = 3;
+#endif
 
     eng::Director::destroyInstance();
 #ifdef INK_HAVE_DESKTOP_HOST
