@@ -233,7 +233,7 @@ int runDesktopProgram(int argc, const char* const* argv) {
             std::fputs(line.c_str(), stdout);
             std::fputc('\n', stdout);
             std::fflush(stdout);
-        });
+        }, opt.seed.value_or(1));
 #else
     if (opt.autoplayLevels > 0) return fail(2, "--autoplay needs the game, and this program was built without it");
 #endif

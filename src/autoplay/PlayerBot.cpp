@@ -9,9 +9,9 @@
 
 namespace {
 
-// Longest the bot waits without anything happening in the game before it gives up (game seconds). A
-// free-coin cooldown lasts 180 s.
-constexpr double kStallSeconds = 300;
+// Longest the bot plays on without getting anywhere before it gives up (game seconds): well beyond one
+// tattoo job, or a free-coin cooldown of 180 s.
+constexpr double kStallSeconds = 600;
 // How long a layer must have been up, and a node at rest, before the bot touches it: screens and popups
 // refuse touches while they open.
 constexpr double kLayerSettleSeconds = 1.8;
@@ -24,11 +24,8 @@ constexpr int kUnpaidVideosLimit = 3;
 const eng::Vec2 kSwipeRight{600, 512};
 const eng::Vec2 kSwipeLeft{200, 512};
 
-bool sameBox(const eng::Rect& a, const eng::Rect& b) {
-    auto near = [](float x, float y) { return std::fabs(x - y) < 0.01f; };
-    return near(a.origin.x, b.origin.x) && near(a.origin.y, b.origin.y) && near(a.size.width, b.size.width) &&
-           near(a.size.height, b.size.height);
-}
+// Buttons pulse and spin about their middle; a node whose middle stays put is at rest for a finger.
+bool samePlace(eng::Vec2 a, eng::Vec2 b) { return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f; }
 
 std::optional<int> wholeNumber(const std::string& text) {
     int n = 0;
@@ -37,16 +34,18 @@ std::optional<int> wholeNumber(const std::string& text) {
     return n;
 }
 
+// What counts as getting somewhere: another screen, coins coming or going, a customer paid, a level done.
+// Taps that change nothing, however many, do not.
 bool isProgress(const std::string& line) {
-    for (const char* kind : {"scene ", "game ", "store ", "push ", "pop"})
+    for (const char* kind : {"scene ", "push ", "pop", "store GameCoin=", "game paid ", "game level-complete "})
         if (line.rfind(kind, 0) == 0) return true;
     return false;
 }
 
 }  // namespace
 
-PlayerBot::PlayerBot(int levels, std::function<void(const std::string&)> report)
-    : wantedLevels_(levels), report_(std::move(report)) {}
+PlayerBot::PlayerBot(int levels, std::function<void(const std::string&)> report, uint32_t seed)
+    : wantedLevels_(levels), report_(std::move(report)), random_(seed) {}
 
 void PlayerBot::onTrace(const std::string& line) {
     std::lock_guard lock(traceMutex_);
@@ -78,9 +77,15 @@ void PlayerBot::noteLine(const std::string& line) {
         coinsWanted_ = 0;
         return;
     }
-    if (auto game = GameLine::parse(line); game && game->event == "level-complete" &&
-                                           game->number("day") == kLevelsPerSeason)
-        clearedSeasons_.insert(game->number("season"));
+    auto game = GameLine::parse(line);
+    if (!game) return;
+    if (game->event == "called") serving_ = true;
+    // The next customer can be called once the one served starts to leave, half a second after paying.
+    if (game->event == "paid") servingUntil_ = seconds_ + 1.0;
+    if (game->event == "level-complete") {
+        serving_ = false;
+        if (game->number("day") == kLevelsPerSeason) clearedSeasons_.insert(game->number("season"));
+    }
 }
 
 std::vector<BotEvent> PlayerBot::nextFrame(double dt) {
@@ -123,8 +128,8 @@ void PlayerBot::finish(bool gaveUp, const std::string& why) {
 void PlayerBot::track(const SceneView& view) {
     std::map<eng::Node*, Seen> now;
     for (const ShownNode& n : view.nodes()) {
-        Seen seen{n.box, 0};
-        if (auto it = seen_.find(n.node); it != seen_.end() && sameBox(it->second.box, n.box))
+        Seen seen{n.centre, 0};
+        if (auto it = seen_.find(n.node); it != seen_.end() && samePlace(it->second.centre, n.centre))
             seen.steadyFrames = it->second.steadyFrames + 1;
         now[n.node] = seen;
     }
@@ -170,12 +175,14 @@ void PlayerBot::decide(const SceneView& view) {
     static const std::map<std::string, Handler> popups = {
         {"CongratulationPopup", &PlayerBot::onSeasonCleared}, {"PurchaseCoinPopup", &PlayerBot::onCoinShop},
         {"InsufficientCoinPopup", &PlayerBot::onNotEnoughCoins}, {"CategoryPopup", &PlayerBot::onSeasonOffer},
-        {"ExitPopUp", &PlayerBot::onExitQuestion},
+        {"ExitPopUp", &PlayerBot::onExitQuestion}, {"TalkingPopup", &PlayerBot::onConversation},
+        {"CategorySelectionView", &PlayerBot::onCategoryBoard},
     };
     static const std::map<std::string, Handler> screens = {
         {"MainScreen", &PlayerBot::onMainScreen},
         {"MainLevelScreen", &PlayerBot::onSeasonScreen},
         {"SubLevelScreen", &PlayerBot::onLevelScreen},
+        {"PlayArea", &PlayerBot::onShopFloor},
     };
     // The topmost popup the bot knows takes the touches; the screen under it waits until it is gone.
     const auto& layers = view.layers();
@@ -188,7 +195,8 @@ void PlayerBot::decide(const SceneView& view) {
 }
 
 bool PlayerBot::ready(const ShownNode* node, const SceneView& view) const {
-    return node && node->visible && SceneView::onScreen(node->centre) && steady(*node, kSteadyFrames) &&
+    return node && node->visible && node->box.size.width > 1 && node->box.size.height > 1 &&
+           SceneView::onScreen(node->centre) && steady(*node, kSteadyFrames) &&
            layerAge(node->layer, view) >= kLayerSettleSeconds && layerAge(view.screen(), view) >= kLayerSettleSeconds;
 }
 
@@ -203,7 +211,7 @@ bool PlayerBot::onMainScreen(const SceneView& view) {
 
 bool PlayerBot::onSeasonScreen(const SceneView& view) {
     std::map<int, const ShownNode*> cards;
-    for (auto [n, node] : view.numbered("MainLevelScreen", ".png"))
+    for (auto [n, node] : view.numbered("MainLevelScreen%d.png"))
         if (node->layer == "MainLevelScreen") cards[n] = node;
     if (cards.size() != kSeasons) return false;
     // The season in the middle is shown at full size; the strip is at rest only then.
@@ -250,7 +258,7 @@ bool PlayerBot::onLevelScreen(const SceneView& view) {
     // Open levels show their numbered picture; locked ones a padlock.
     const ShownNode* newest = nullptr;
     int newestLevel = 0;
-    for (auto [n, button] : view.numbered("SubLevelScreen", ".png"))
+    for (auto [n, button] : view.numbered("SubLevelScreen%d.png"))
         if (button->layer == "SubLevelScreen" && button->opacity == 255 && n > newestLevel) newest = button, newestLevel = n;
     if (!newest) return false;
     if (!SceneView::onScreen(newest->centre)) {
@@ -275,7 +283,7 @@ bool PlayerBot::onSeasonOffer(const SceneView& view) {
     const ShownNode* panel = view.find("Category_Coin_Panel.png", "CategoryPopup");
     const ShownNode* close = view.find("Category_Close.png", "CategoryPopup");
     int shown = 0;
-    for (auto [n, title] : view.numbered("CategoryTitle", ".png"))
+    for (auto [n, title] : view.numbered("CategoryTitle%d.png"))
         if (title->layer == "CategoryPopup") shown = n;
     if (buyingSeason_ && shown == buyingSeason_ && panel && panel->opacity == 255) {
         if (!ready(panel, view)) return false;
@@ -323,5 +331,54 @@ bool PlayerBot::onExitQuestion(const SceneView& view) {
     const ShownNode* stay = view.find("Exit_Continue.png", "ExitPopUp");
     if (!ready(stay, view)) return false;
     tap(*stay, 2.0);
+    return true;
+}
+
+// --- a level: the shop floor, the conversation, the category board ----------------------------------------------
+
+bool PlayerBot::onShopFloor(const SceneView& view) {
+    if (serving_ && servingUntil_ > 0 && seconds_ >= servingUntil_) serving_ = false, servingUntil_ = 0;
+    if (serving_) return false;
+    // Seated customers sit still in full colour; walking ones are drawn a shade lighter.
+    std::vector<const ShownNode*> seated;
+    for (const ShownNode& n : view.nodes())
+        if (!n.label && n.visible && n.layer == "PlayArea" && n.opacity == 255 &&
+            n.picture.rfind("FrontSittingCharIdle", 0) == 0)
+            seated.push_back(&n);
+    if (seated.empty()) return false;
+    // The first visit's spotlight shows the one customer that may be called.
+    const ShownNode* choice = seated.front();
+    if (const ShownNode* ring = view.find("Hint_CircleBoundary.png", "PlayArea")) {
+        auto distance = [&](const ShownNode* n) {
+            return std::hypot(n->centre.x - ring->centre.x, n->centre.y - ring->centre.y);
+        };
+        choice = *std::min_element(seated.begin(), seated.end(),
+                                   [&](const ShownNode* a, const ShownNode* b) { return distance(a) < distance(b); });
+        if (layerAge(view.screen(), view) < 3.0) return false;
+    } else {
+        choice = seated[random_() % seated.size()];
+    }
+    if (!ready(choice, view)) return false;
+    tap(*choice, 1.5);
+    return true;
+}
+
+bool PlayerBot::onConversation(const SceneView& view) {
+    const ShownNode* next = view.find("TalkingPopup_Next.png", "TalkingPopup");
+    if (!ready(next, view)) return false;
+    tap(*next, 0.6);
+    return true;
+}
+
+bool PlayerBot::onCategoryBoard(const SceneView& view) {
+    std::vector<const ShownNode*> open;
+    for (const ShownNode& n : view.nodes())
+        if (!n.label && n.visible && n.layer == "CategorySelectionView" && n.opacity == 255 &&
+            n.picture.rfind("CategoryName", 0) == 0)
+            open.push_back(&n);
+    if (open.empty()) return false;
+    const ShownNode* choice = open[random_() % open.size()];
+    if (!ready(choice, view)) return false;
+    tap(*choice, 2.0);
     return true;
 }

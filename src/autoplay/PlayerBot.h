@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 class PlayerBot {
 public:
     // `report` gets the summary lines (one per finished level, then the totals, or why the bot gave up).
-    PlayerBot(int levels, std::function<void(const std::string&)> report);
+    // The bot's own choices (which customer, which category, which design) come from `seed`, never from
+    // the game's random source, so that watching does not change what the game draws.
+    PlayerBot(int levels, std::function<void(const std::string&)> report, uint32_t seed = 1);
 
     // Every trace line the game writes; may be called from any thread.
     void onTrace(const std::string& line);
@@ -52,6 +55,9 @@ private:
     bool onCoinShop(const SceneView& view);
     bool onSeasonCleared(const SceneView& view);
     bool onExitQuestion(const SceneView& view);
+    bool onShopFloor(const SceneView& view);
+    bool onConversation(const SceneView& view);
+    bool onCategoryBoard(const SceneView& view);
 
     // A node the bot may touch: shown, on the screen, at rest for a moment, in a layer that has been
     // up long enough to take touches.
@@ -85,9 +91,12 @@ private:
     int buyingSeason_ = 0;      // the locked season it is buying, 0 for none
     int unpaidVideos_ = 0;      // free-coin videos asked for since coins last came in
     std::set<int> clearedSeasons_;
+    bool serving_ = false;      // a customer has been called and not yet paid
+    double servingUntil_ = 0;   // once paid: when the next customer may be called
+    std::mt19937 random_;
 
     struct Seen {
-        eng::Rect box;
+        eng::Vec2 centre;
         int steadyFrames = 0;
     };
     std::map<eng::Node*, Seen> seen_;

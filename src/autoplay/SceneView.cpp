@@ -31,7 +31,10 @@ eng::Rect worldBox(const eng::Node* node) {
 
 }  // namespace
 
-std::optional<int> NumberIn(const std::string& picture, const std::string& prefix, const std::string& suffix) {
+std::optional<int> NumberIn(const std::string& picture, const std::string& pattern) {
+    const size_t hole = pattern.find("%d");
+    if (hole == std::string::npos) return std::nullopt;
+    const std::string prefix = pattern.substr(0, hole), suffix = pattern.substr(hole + 2);
     if (picture.size() <= prefix.size() + suffix.size() || picture.compare(0, prefix.size(), prefix) != 0 ||
         picture.compare(picture.size() - suffix.size(), suffix.size(), suffix) != 0)
         return std::nullopt;
@@ -115,12 +118,11 @@ const ShownNode* SceneView::findAny(const std::string& picture) const {
     return nullptr;
 }
 
-std::vector<std::pair<int, const ShownNode*>> SceneView::numbered(const std::string& prefix,
-                                                                  const std::string& suffix) const {
+std::vector<std::pair<int, const ShownNode*>> SceneView::numbered(const std::string& pattern) const {
     std::vector<std::pair<int, const ShownNode*>> out;
     for (const ShownNode& n : nodes_)
         if (n.visible && !n.label)
-            if (auto number = NumberIn(n.picture, prefix, suffix)) out.emplace_back(*number, &n);
+            if (auto number = NumberIn(n.picture, pattern)) out.emplace_back(*number, &n);
     return out;
 }
 

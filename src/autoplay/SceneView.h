@@ -48,8 +48,9 @@ public:
     const ShownNode* find(const std::string& picture, const std::string& layer = {}) const;
     // Whether a node showing this picture is in the tree at all, visible or not.
     const ShownNode* findAny(const std::string& picture) const;
-    // The visible nodes whose picture is prefix + number + suffix, with that number.
-    std::vector<std::pair<int, const ShownNode*>> numbered(const std::string& prefix, const std::string& suffix) const;
+    // The visible sprites whose picture fits a name pattern with one %d ("SubLevelScreen%d.png"), with
+    // the number in it.
+    std::vector<std::pair<int, const ShownNode*>> numbered(const std::string& pattern) const;
     // The visible labels hanging directly under the node.
     std::vector<const ShownNode*> labelsOn(const eng::Node* node) const;
 
@@ -65,5 +66,5 @@ private:
     std::vector<std::pair<std::string, eng::Node*>> layers_;
 };
 
-// The number inside a picture name of the form prefix + number + suffix.
-std::optional<int> NumberIn(const std::string& picture, const std::string& prefix, const std::string& suffix);
+// The number a picture name holds where the pattern has its one %d; nothing when it does not fit.
+std::optional<int> NumberIn(const std::string& picture, const std::string& pattern);

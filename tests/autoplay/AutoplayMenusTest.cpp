@@ -32,28 +32,54 @@ std::vector<std::string> MenuScenes(const ProgramRun& run) {
     return out;
 }
 
-TEST(AutoplayMenus, FromACleanSaveThroughTheSpotlightToTheFirstLevel) {
+// Eighty seconds of play: from the launch to the first customer's category board.
+const std::vector<std::string> kToTheCategoryBoard = {"--trace", "--seed", "5", "--autoplay", "1", "--frames", "4800"};
+
+// The categories the board opened, in the order written.
+std::vector<std::string> CategoriesOpened(const ProgramRun& run) {
+    std::vector<std::string> out;
+    for (const std::string& l : run.WithPrefix("store CategoryUnlock"))
+        if (l.size() > 2 && l.compare(l.size() - 2, 2, "=1") == 0) out.push_back(l.substr(20, l.size() - 22));
+    return out;
+}
+
+TEST(AutoplayMenus, FromACleanSaveThroughBothSpotlightsToTheFirstCustomersCategory) {
     GameSandbox box;
-    const ProgramRun run = RunProgram(box.dataDir(), {"--trace", "--seed", "5", "--autoplay", "1", "--frames", "1200"});
+    const ProgramRun run = RunProgram(box.dataDir(), kToTheCategoryBoard);
     ASSERT_EQ(run.exitCode, 0) << run.Dump();
-    const std::vector<std::string> firstScenes = {"MainScreen", "MainLevelScreen", "SubLevelScreen"};
+    const std::vector<std::string> firstScenes = {"MainScreen", "MainLevelScreen", "SubLevelScreen", "PlayArea"};
     const auto scenes = MenuScenes(run);
-    ASSERT_GE(scenes.size(), 3u) << run.Dump();
-    EXPECT_EQ(std::vector<std::string>(scenes.begin(), scenes.begin() + 3), firstScenes);
-    // The first visit's spotlight was up and the bot opened season 1 through it.
+    ASSERT_GE(scenes.size(), 4u) << run.Dump();
+    EXPECT_EQ(std::vector<std::string>(scenes.begin(), scenes.begin() + 4), firstScenes);
+    // The first visits' spotlights were up, and the bot went through them: season 1, then chair 1.
     EXPECT_EQ(run.Count("store isFirstTimeHintForSeason=true"), 1);
     EXPECT_EQ(run.Count("store SeasonUnlock1=true"), 1);
-    EXPECT_TRUE(run.Has("log SubLevelScreen no shop floor yet for day 1")) << run.Dump();
+    EXPECT_EQ(run.Count("store isFirstTimeHintForCharacter=true"), 1);
+    const auto seated = run.WithPrefix("game seated ");
+    const auto called = run.WithPrefix("game called ");
+    ASSERT_FALSE(called.empty()) << run.Dump();
+    ASSERT_FALSE(seated.empty());
+    EXPECT_EQ(seated[0].substr(seated[0].size() - 7), "chair=1");
+    EXPECT_EQ(called[0].substr(12), seated[0].substr(12, seated[0].find(" chair") - 12));
+    // Through the whole conversation to the board of day 1, where it picked an open category.
+    EXPECT_TRUE(run.Has("layer CategorySelectionView")) << run.Dump();
+    EXPECT_EQ(CategoriesOpened(run), (std::vector<std::string>{"1", "2", "3"}));
+    const auto picked = run.WithPrefix("game category number=");
+    ASSERT_FALSE(picked.empty());
+    EXPECT_TRUE(picked[0] == "game category number=1" || picked[0] == "game category number=2" ||
+                picked[0] == "game category number=3")
+        << picked[0];
 }
 
 TEST(AutoplayMenus, TurnsToTheSecondPageForTheNewestOpenLevel) {
     GameSandbox box;
     SeedReturningPlayer(box, LevelsOpen(1, 12), 100);
-    const ProgramRun run = RunProgram(box.dataDir(), {"--trace", "--seed", "5", "--autoplay", "1", "--frames", "1200"});
+    const ProgramRun run = RunProgram(box.dataDir(), kToTheCategoryBoard);
     ASSERT_EQ(run.exitCode, 0) << run.Dump();
-    EXPECT_TRUE(run.Has("log SubLevelScreen no shop floor yet for day 12")) << run.Dump();
-    for (int day = 1; day < 12; ++day)
-        EXPECT_FALSE(run.Has("log SubLevelScreen no shop floor yet for day " + std::to_string(day))) << day;
+    // Day 12 opens the season's first fourteen categories.
+    const auto opened = CategoriesOpened(run);
+    ASSERT_EQ(opened.size(), 14u) << run.Dump();
+    EXPECT_EQ(opened.back(), "14");
 }
 
 TEST(AutoplayMenus, BuysTheNextSeasonOnceTheLastIsCleared) {
@@ -73,7 +99,7 @@ TEST(AutoplayMenus, BuysTheNextSeasonOnceTheLastIsCleared) {
         keys["SeasonUnlock1"] = true;
         SeedReturningPlayer(box, keys, c.coins);
         const ProgramRun run =
-            RunProgram(box.dataDir(), {"--trace", "--seed", "5", "--autoplay", "1", "--frames", "6000"});
+            RunProgram(box.dataDir(), {"--trace", "--seed", "5", "--autoplay", "1", "--frames", "9000"});
         ASSERT_EQ(run.exitCode, 0) << c.coins << "\n" << run.Dump();
         // The season-cleared notice told the bot; it went back, bought season 2 and opened its first day.
         EXPECT_TRUE(run.Has("store CongratulationPopupOpen1=true")) << c.coins;
@@ -82,7 +108,8 @@ TEST(AutoplayMenus, BuysTheNextSeasonOnceTheLastIsCleared) {
         std::vector<std::string> balance;
         for (const std::string& l : run.WithPrefix("store GameCoin=")) balance.push_back(l.substr(15));
         EXPECT_EQ(balance, c.balance) << c.coins;
-        EXPECT_TRUE(run.Has("log SubLevelScreen no shop floor yet for day 1")) << c.coins << "\n" << run.Dump();
+        // Season 2's first day: its board opens the season's first three categories, numbered from 23.
+        EXPECT_EQ(CategoriesOpened(run), (std::vector<std::string>{"23", "24", "25"})) << c.coins << "\n" << run.Dump();
         EXPECT_FALSE(box.ReadBool("SeasonUnlock3")) << c.coins;
     }
 }

@@ -103,7 +103,7 @@ TEST(GameLine, ReadsEventAndFields) {
     EXPECT_FALSE(GameLine::parse("game "));
 }
 
-TEST(NumberIn, TakesOnlyWholeNumbersBetweenPrefixAndSuffix) {
+TEST(NumberIn, TakesOnlyAWholeNumberWhereThePatternHasIt) {
     struct Case {
         const char* picture;
         std::optional<int> number;
@@ -112,7 +112,9 @@ TEST(NumberIn, TakesOnlyWholeNumbersBetweenPrefixAndSuffix) {
         {"SubLevelScreen12.png", 12}, {"SubLevelScreen.png", std::nullopt}, {"SubLevelScreen1x.png", std::nullopt},
         {"SubLS_Lock.png", std::nullopt}, {"SubLevelScreen7.jpg", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(NumberIn(c.picture, "SubLevelScreen", ".png"), c.number) << c.picture;
+    for (const Case& c : cases) EXPECT_EQ(NumberIn(c.picture, "SubLevelScreen%d.png"), c.number) << c.picture;
+    EXPECT_EQ(NumberIn("CategoryTitle3.png", "CategoryTitle%d.png"), 3);
+    EXPECT_EQ(NumberIn("SubLevelScreen3.png", "SubLevelScreen.png"), std::nullopt);  // no %d in the pattern
 }
 
 TEST(PlayTally, OneSummaryPerLevelFromTheShopFloorToItsCompletion) {
