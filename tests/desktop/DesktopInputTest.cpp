@@ -484,7 +484,7 @@ TEST(ScreenshotPlaceTest, PicturesFolderFromUserDirs) {
         {"XDG_PICTURES_DIR=\"Bilder\"\n", ""},                         // relative
         {"XDG_PICTURES_DIR=\"$XDG_DATA_HOME/x\"\n", ""},               // another variable
         {"XDG_PICTURES_DIR=\"$HOME/$(rm -rf ~)\"\n", ""},              // a command is never run
-        {"XDG_PICTURES_DIR=\"/tmp/`id`\"\n", ""},
+        {"XDG_PICTURES_DIR=\"/srv/`id`\"\n", ""},
         {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},
         {"XDG_PICTURES_DIR=\"$HOME/ok\"\nXDG_PICTURES_DIR=\"bad\"\n", ""}, // the last one wins, and is refused
         {"XDG_PICTURES_DIRS=\"/x\"\n", ""},
