@@ -4,8 +4,6 @@
 // Squashed(y).
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -17,9 +15,9 @@
 #include "bridge/HostCallbacks.h"
 #include "drawing/TattoDrawView.h"
 #include "engine/Director.h"
-#include "engine/Image.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Renderer.h"
+#include "engine/Screenshot.h"
 #include "engine/Sprite.h"
 #include "engine/Trace.h"
 #include "engine/TransitionScene.h"
@@ -114,33 +112,23 @@ protected:
         return book->convertToWorldSpace(book->DesignCentre(i));
     }
 
-    // Draws the running scene as it is now, without stepping a frame (a page turn moves on every step),
-    // keeps the picture for pixel checks and writes it as NAME into INK_MENU_SHOTS when that is set.
+    // Draws the running scene as it is now and keeps the picture for pixel checks. Unlike Shot() it steps
+    // no frame, not even one of no time: a page turn moves on every step.
     void Look(const std::string& name) {
         eng::Renderer renderer;
         renderer.setViewportSize(768, 1024);
         renderer.beginFrame();
         running()->visit(renderer, eng::Mat4::IDENTITY, 0);
         renderer.endFrame();
-        std::vector<uint8_t> pixels(768 * 1024 * 4);
-        glReadPixels(0, 0, 768, 1024, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        picture_ = pixels;
-        const char* dir = std::getenv("INK_MENU_SHOTS");
-        if (!dir || !*dir) return;
-        std::vector<uint8_t> topFirst(pixels.size());
-        for (int row = 0; row < 1024; ++row)
-            std::copy_n(&pixels[size_t(1023 - row) * 768 * 4], 768 * 4, &topFirst[size_t(row) * 768 * 4]);
-        eng::Image image;
-        if (image.initWithRawData(topFirst.data(), 768, 1024)) image.saveToFile(std::string(dir) + "/" + name);
+        eng::Image* image = eng::captureFramebuffer();
+        look_ = image ? screenpixels::Screenshot(image, eng::Size{768, 1024}) : screenpixels::Screenshot();
+        if (const char* dir = std::getenv("INK_MENU_SHOTS"); dir && *dir) look_.save(std::string(dir) + "/" + name);
     }
     // A pixel of the last look, y counted from the bottom.
-    eng::Color4B PixelAt(int x, int y) const {
-        const uint8_t* p = &picture_[(size_t(y) * 768 + size_t(x)) * 4];
-        return eng::Color4B{p[0], p[1], p[2], p[3]};
-    }
+    eng::Color4B PixelAt(int x, int y) const { return look_.pixel(x, 1023 - y); }
 
     std::vector<std::string> trace_;
-    std::vector<uint8_t> picture_;  // the last look, bottom row first
+    screenpixels::Screenshot look_;
 };
 
 // --- where the designs lie ------------------------------------------------------------------------------
@@ -235,6 +223,36 @@ TEST_F(BookTest, TheSecondBookHasThreeStylesOnTheFirstSpreadAndOneOnTheSecond) {
         EXPECT_EQ(book->getPage(2)->getRotation3D().y, 0.0f) << "page 2 never turns";
     }
     EXPECT_EQ(Game("turn").size(), 2u);
+}
+
+// What the player taps is drawn where it is tapped: the buttons (over the counter, dimmed or not), the
+// menu button and the lock icons of the open spread, and the window is covered to its edges. (Where the
+// designs lie is checked in numbers above: their thin lines on paper give a picture check too little.)
+TEST_F(BookTest, TheButtonsAndTheOpenDesignsAreDrawnWhereTheyAreTapped) {
+    struct Row {
+        bool letterBook;
+        int spread;
+        std::vector<int> open;
+    };
+    for (const Row& row : {Row{false, 0, {0, 1, 2, 3}}, Row{false, 1, {4, 5, 6, 7}}, Row{false, 2, {8, 9}},
+                           Row{true, 0, {0, 1, 2, 3}}, Row{true, 1, {4}}}) {
+        SCOPED_TRACE((row.letterBook ? "letter book, spread " : "design book, spread ") + std::to_string(row.spread));
+        TattooSelectionView* book = row.letterBook ? OpenLetterBook(1, 6) : OpenBook(73);
+        ASSERT_NE(book, nullptr);
+        TurnTo(row.spread);
+        const screenpixels::Screenshot shot = Shot("pixels-" + std::string(row.letterBook ? "letters" : "book") +
+                                                   std::to_string(row.spread) + ".png");
+        EXPECT_TRUE(screenpixels::PictureDrawn(shot, "LevelBook_Prev.png", book->getPrevButton()));
+        EXPECT_TRUE(screenpixels::PictureDrawn(shot, "LevelBook_Next.png", book->getNextButton()));
+        EXPECT_TRUE(screenpixels::PictureDrawn(shot, "Setting_menu.png", book->getMenuButton()));
+        for (int k = 0; k < book->getLockedCount(); ++k) {
+            eng::Sprite* lock = book->getVideoLock(k);
+            const int design = k + book->getDesignCount() - book->getLockedCount();
+            if (std::count(row.open.begin(), row.open.end(), design) == 0) continue;
+            EXPECT_TRUE(screenpixels::PictureDrawn(shot, "Video_Lock.png", lock)) << "lock of design " << design;
+        }
+        EXPECT_TRUE(screenpixels::EdgesCovered());
+    }
 }
 
 // --- turning a page ----------------------------------------------------------------------------------
