@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <filesystem>
 #include <system_error>
 
@@ -22,6 +23,7 @@ constexpr int kApplicationId = 0x494E4B50; // "INKP"
 enum class Kind : int { Int = 0, Bool = 1, Float = 2, String = 3 };
 
 std::string floatText(float v) {
+    if (std::isnan(v)) return "nan"; // whatever its sign and payload, which the file does not keep
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
@@ -41,13 +43,22 @@ bool parseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
+    return end == s.c_str() + s.size() && !std::isnan(out);
 }
 
-int clampToInt(double d) {
+// Not a number reads as the default; beyond the int range as the nearest end of it.
+int clampToInt(double d, int fallback) {
+    if (std::isnan(d)) return fallback;
     if (d >= 2147483647.0) return 2147483647;
     if (d <= -2147483648.0) return -2147483647 - 1;
     return static_cast<int>(d);
+}
+
+// A double beyond the float range becomes the infinity of its sign instead of undefined behaviour.
+float toFloat(double d) {
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
 }
 
 bool exec(sqlite3* db, const char* sql) {
@@ -237,7 +248,11 @@ bool KeyValueStore::loadAll() {
         switch (static_cast<Kind>(sqlite3_column_int(st, 1))) {
         case Kind::Int: values_[key] = sqlite3_column_int(st, 2); break;
         case Kind::Bool: values_[key] = sqlite3_column_int(st, 2) != 0; break;
-        case Kind::Float: values_[key] = static_cast<float>(sqlite3_column_double(st, 2)); break;
+        // SQLite keeps a NaN as NULL; it comes back as the NaN it was, which reads as the default.
+        case Kind::Float:
+            values_[key] = sqlite3_column_type(st, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                                     : toFloat(sqlite3_column_double(st, 2));
+            break;
         default: {
             const unsigned char* t = sqlite3_column_text(st, 2);
             values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "", sqlite3_column_bytes(st, 2));
@@ -260,10 +275,10 @@ int KeyValueStore::getInt(const std::string& key, int defaultValue) const {
     switch (v->index()) {
     case 0: return std::get<int>(*v);
     case 1: return std::get<bool>(*v) ? 1 : 0;
-    case 2: return clampToInt(std::get<float>(*v));
+    case 2: return clampToInt(std::get<float>(*v), defaultValue);
     default: {
         double d;
-        return parseNumber(std::get<std::string>(*v), d) ? clampToInt(d) : defaultValue;
+        return parseNumber(std::get<std::string>(*v), d) ? clampToInt(d, defaultValue) : defaultValue;
     }
     }
 }
@@ -275,7 +290,7 @@ bool KeyValueStore::getBool(const std::string& key, bool defaultValue) const {
     switch (v->index()) {
     case 0: return std::get<int>(*v) != 0;
     case 1: return std::get<bool>(*v);
-    case 2: return std::get<float>(*v) != 0.0f;
+    case 2: return std::isnan(std::get<float>(*v)) ? defaultValue : std::get<float>(*v) != 0.0f;
     default: {
         const std::string& s = std::get<std::string>(*v);
         if (s == "true") return true;
@@ -293,10 +308,10 @@ float KeyValueStore::getFloat(const std::string& key, float defaultValue) const 
     switch (v->index()) {
     case 0: return static_cast<float>(std::get<int>(*v));
     case 1: return std::get<bool>(*v) ? 1.0f : 0.0f;
-    case 2: return std::get<float>(*v);
+    case 2: return std::isnan(std::get<float>(*v)) ? defaultValue : std::get<float>(*v);
     default: {
         double d;
-        return parseNumber(std::get<std::string>(*v), d) ? static_cast<float>(d) : defaultValue;
+        return parseNumber(std::get<std::string>(*v), d) ? toFloat(d) : defaultValue;
     }
     }
 }

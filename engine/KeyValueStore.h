@@ -40,7 +40,8 @@ public:
     // Reads: an absent key gives the default. A value of another type is converted: numbers convert
     // to each other (a bool is 0 or 1, a float read as int is truncated, any non-zero number reads as
     // true), a string reads as a number when it is wholly one and as the default otherwise, and a
-    // number reads as its decimal text ("true"/"false" for a bool).
+    // number reads as its decimal text ("true"/"false" for a bool). A float that is not a number reads
+    // as the default as a number or a flag, and as "nan" in text.
     int getInt(const std::string& key, int defaultValue = 0) const;
     bool getBool(const std::string& key, bool defaultValue = false) const;
     float getFloat(const std::string& key, float defaultValue = 0.0f) const;

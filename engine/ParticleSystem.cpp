@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 
@@ -18,6 +19,8 @@ namespace eng {
 namespace {
 
 constexpr float kDegToRad = 0.017453292519943295f;
+// More than any effect of the game shows at once; a file asking for more (a damaged one) gets this many.
+constexpr int kMostParticles = 10000;
 
 // The plist's top-level dictionary as numbers and strings by key.
 struct PlistValues {
@@ -27,7 +30,12 @@ struct PlistValues {
         if (it == values.end() || it->second.empty()) return fallback;
         char* end = nullptr;
         const float v = std::strtof(it->second.c_str(), &end);
-        return end == it->second.c_str() ? fallback : v;
+        return end == it->second.c_str() || !std::isfinite(v) ? fallback : v;
+    }
+    // A whole number within [low, high]; a value outside is taken as the nearest end.
+    int whole(const char* key, int fallback, int low, int high) const {
+        const float v = num(key, float(fallback));
+        return v <= float(low) ? low : v >= float(high) ? high : int(v);
     }
     std::string str(const char* key) const {
         auto it = values.find(key);
@@ -79,6 +87,9 @@ std::vector<uint8_t> decodeBase64(const std::string& in) {
     return out;
 }
 
+// An emitter's picture is a few kilobytes; nothing real unpacks to more than this.
+constexpr size_t kLargestEmbeddedPicture = 16u << 20;
+
 // Embedded textures are gzip- or zlib-wrapped PNGs; zlib tells the two apart by itself.
 std::vector<uint8_t> inflateAll(const std::vector<uint8_t>& in) {
     std::vector<uint8_t> out;
@@ -97,6 +108,10 @@ std::vector<uint8_t> inflateAll(const std::vector<uint8_t>& in) {
             break;
         }
         out.insert(out.end(), buf, buf + (sizeof buf - zs.avail_out));
+        if (out.size() > kLargestEmbeddedPicture) { // a damaged or hostile stream that never ends
+            out.clear();
+            break;
+        }
     }
     inflateEnd(&zs);
     return out;
@@ -168,10 +183,13 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
 bool ParticleSystem::initWithPlistText(const std::string& plistText, const std::string& textureDir) {
     PlistValues p;
     if (!parsePlist(plistText, p) || !p.has("maxParticles")) return false;
-    if (!initWithTotalParticles(int(p.num("maxParticles")))) return false;
+    if (p.num("maxParticles") > float(kMostParticles))
+        Log::debug("particles", "a system of " + p.str("maxParticles") + " particles keeps " +
+                                    std::to_string(kMostParticles));
+    if (!initWithTotalParticles(p.whole("maxParticles", 0, 0, kMostParticles))) return false;
 
     _duration = p.num("duration", DURATION_INFINITY);
-    _mode = int(p.num("emitterType")) == 1 ? Mode::RADIUS : Mode::GRAVITY;
+    _mode = p.whole("emitterType", 0, 0, 1) == 1 ? Mode::RADIUS : Mode::GRAVITY;
     _angle = p.num("angle");
     _angleVar = p.num("angleVariance");
     _life = p.num("particleLifespan");
@@ -192,8 +210,9 @@ bool ParticleSystem::initWithPlistText(const std::string& plistText, const std::
     _endSpin = p.num("rotationEnd");
     _endSpinVar = p.num("rotationEndVariance");
     _posVar = Vec2(p.num("sourcePositionVariancex"), p.num("sourcePositionVariancey"));
-    _blend = {GLenum(p.num("blendFuncSource", GL_SRC_ALPHA)), GLenum(p.num("blendFuncDestination", GL_ONE_MINUS_SRC_ALPHA))};
-    const int positionType = int(p.num("positionType"));
+    _blend = {GLenum(p.whole("blendFuncSource", GL_SRC_ALPHA, 0, 0xFFFF)),
+              GLenum(p.whole("blendFuncDestination", GL_ONE_MINUS_SRC_ALPHA, 0, 0xFFFF))};
+    const int positionType = p.whole("positionType", 0, 0, 2);
     _positionType = positionType == 1 ? PositionType::RELATIVE
                                        : positionType == 2 ? PositionType::GROUPED : PositionType::FREE;
     // The designer's canvas position; code normally places the system itself afterwards.

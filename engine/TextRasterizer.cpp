@@ -33,9 +33,13 @@ public:
         return cache;
     }
     ~FaceCache() {
+        closeAll();
+        if (library_) FT_Done_FreeType(library_);
+    }
+    void closeAll() {
         for (auto& [path, face] : faces_)
             if (face) FT_Done_Face(face);
-        if (library_) FT_Done_FreeType(library_);
+        faces_.clear();
     }
     FT_Face face(const std::string& path) {
         if (!library_ || path.empty()) return nullptr;
@@ -99,6 +103,24 @@ struct Layout {
     float maxWidth = 0.f;
     bool overflowsWidth = false;
 };
+
+// Outline fonts render 8-bit coverage; bitmap fonts (and bitmap strikes inside outline fonts) may give
+// one bit a pixel. Other modes (colour glyphs) are left out rather than read as something they are not.
+bool glyphCoverageReadable(const FT_Bitmap& bm) {
+    if (!bm.buffer || bm.rows == 0 || bm.width == 0) return false;
+    const unsigned rowBytes = bm.pixel_mode == FT_PIXEL_MODE_GRAY ? bm.width
+                              : bm.pixel_mode == FT_PIXEL_MODE_MONO ? (bm.width + 7) / 8
+                                                                      : 0;
+    return rowBytes != 0 && unsigned(std::abs(bm.pitch)) >= rowBytes;
+}
+
+// Coverage of pixel (col, row), row 0 on top; a negative pitch means the rows are stored bottom up.
+uint8_t glyphCoverage(const FT_Bitmap& bm, unsigned row, unsigned col) {
+    const unsigned stored = bm.pitch < 0 ? bm.rows - 1 - row : row;
+    const unsigned char* src = bm.buffer + ptrdiff_t(stored) * std::abs(bm.pitch);
+    if (bm.pixel_mode == FT_PIXEL_MODE_MONO) return (src[col / 8] & (0x80 >> (col % 8))) ? 255 : 0;
+    return src[col];
+}
 
 float advanceOf(FT_Face face, char32_t cp) {
     if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) != 0) return 0.f;
@@ -227,6 +249,12 @@ std::string TextRasterizer::resolveSystemFont(const std::string& name) {
     return {};
 }
 
+void TextRasterizer::closeFonts() {
+    FaceCache& cache = FaceCache::get();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.closeAll();
+}
+
 Image* TextRasterizer::render(const std::string& utf8, const TextStyle& style, const TextBox& box,
                               float* usedFontSize) {
     FaceCache& cache = FaceCache::get();
@@ -275,15 +303,15 @@ Image* TextRasterizer::render(const std::string& utf8, const TextStyle& style, c
             const FT_Bitmap& bm = g->bitmap;
             const int ox = int(std::lround(pen)) + g->bitmap_left;
             const int oy = int(std::lround(baseline)) - g->bitmap_top;
+            if (!glyphCoverageReadable(bm)) continue;
             for (unsigned row = 0; row < bm.rows; ++row) {
                 const int y = oy + int(row);
                 if (y < 0 || y >= height) continue;
-                const unsigned char* src = bm.buffer + ptrdiff_t(row) * bm.pitch;
                 for (unsigned col = 0; col < bm.width; ++col) {
                     const int x = ox + int(col);
                     if (x < 0 || x >= width) continue;
                     uint8_t& dst = coverage[size_t(y) * size_t(width) + size_t(x)];
-                    dst = std::max(dst, src[col]);
+                    dst = std::max(dst, glyphCoverage(bm, row, col));
                 }
             }
             pen += float(g->advance.x) / 64.f;

@@ -36,6 +36,9 @@ public:
     // usedFontSize receives the size after shrinking.
     static Image* render(const std::string& utf8, const TextStyle& style, const TextBox& box,
                          float* usedFontSize = nullptr);
+    // Closes every font file opened so far; the next render opens them afresh (a font file replaced on
+    // disk, as a content download may do, is then read again).
+    static void closeFonts();
     // Whether FreeType can open this file as a font.
     static bool canOpen(const std::string& fontPath);
     // A font file for a system font name: a file of that name on the search paths, else what fontconfig

@@ -8,6 +8,12 @@
 namespace {
 std::mutex g_mutex;
 AppConfig g_config;
+bool g_read = false;
+
+// config/app.cfg as it stood when the library was built.
+constexpr const char* kBuiltInText =
+#include "AppConfigDefaults.inc"
+    ;
 
 std::string trim(const std::string& s)
 {
@@ -19,9 +25,9 @@ std::string trim(const std::string& s)
 }
 }  // namespace
 
-AppConfig AppConfig::parse(const std::string& text)
+AppConfig AppConfig::parse(const std::string& text, const AppConfig& base)
 {
-    AppConfig config;
+    AppConfig config = base;
     config.loaded = true;
     std::istringstream in(text);
     std::string line;
@@ -40,12 +46,23 @@ AppConfig AppConfig::parse(const std::string& text)
     return config;
 }
 
+AppConfig AppConfig::builtIn()
+{
+    AppConfig config = parse(kBuiltInText);
+    config.loaded = false;
+    return config;
+}
+
 AppConfig AppConfig::get()
 {
     std::lock_guard lock(g_mutex);
+    if (!g_read) {
+        g_config = builtIn();
+        g_read = true;
+    }
     if (!g_config.loaded) {
         auto* files = eng::FileUtils::getInstance();
-        if (files->isFileExist(kFileName)) g_config = parse(files->getStringFromFile(kFileName));
+        if (files->isFileExist(kFileName)) g_config = parse(files->getStringFromFile(kFileName), builtIn());
     }
     return g_config;
 }
@@ -54,4 +71,5 @@ void AppConfig::reload()
 {
     std::lock_guard lock(g_mutex);
     g_config = AppConfig{};
+    g_read = false;
 }

@@ -4,6 +4,8 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 
+#include <fstream>
+
 using namespace eng;
 using gfxtest::colorNear;
 
@@ -192,4 +194,31 @@ TEST_F(LabelTest, FontsResolveOrFailCleanly) {
     ASSERT_TRUE(fallback) << "an unknown system font falls back to a default face";
     EXPECT_FALSE(fallback->getFontPath().empty());
     EXPECT_GT(fallback->getContentSize().width, 0);
+}
+
+// Bitmap fonts give one bit a pixel, not a byte: read as bytes, the glyph spilled past its rows into
+// whatever lay after them.
+TEST_F(LabelTest, BitmapFontGlyphsDrawTheirBitsAndNothingElse) {
+    const std::string path = gfxtest::scratchDir() + "/bitmap-i.bdf";
+    {
+        std::ofstream out(path);
+        out << "STARTFONT 2.1\nFONT -ink-test-medium-r-normal--5-50-75-75-c-40-iso10646-1\nSIZE 5 75 75\n"
+               "FONTBOUNDINGBOX 3 5 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 5\nFONT_DESCENT 0\nENDPROPERTIES\n"
+               "CHARS 1\nSTARTCHAR I\nENCODING 73\nSWIDTH 800 0\nDWIDTH 4 0\nBBX 3 5 0 0\nBITMAP\n"
+               "E0\n40\n40\n40\nE0\nENDCHAR\nENDFONT\n";
+    }
+    TextStyle style;
+    style.fontPath = path;
+    style.fontSize = 5;
+    Image* image = TextRasterizer::render("II", style, TextBox{});
+    ASSERT_TRUE(image) << "FreeType opens BDF fonts";
+    std::vector<std::string> rows;
+    for (int y = 0; y < image->getHeight(); ++y) {
+        std::string row;
+        for (int x = 0; x < image->getWidth(); ++x) row += image->getPixel(x, y).a > 128 ? '#' : '.';
+        if (row.find('#') != std::string::npos) rows.push_back(row.substr(0, 7));
+    }
+    image->release();
+    TextRasterizer::closeFonts();
+    EXPECT_EQ(rows, (std::vector<std::string>{"###.###", ".#...#.", ".#...#.", ".#...#.", "###.###"}));
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <iterator>
 #include <thread>
 
@@ -102,6 +103,14 @@ TEST_F(StoreTest, ValuesConvertBetweenTypes) {
         {"word", [](KeyValueStore& s) { s.setString("k", "12abc"); }, -1, true, -1.0f, "12abc"},
         {"false string", [](KeyValueStore& s) { s.setString("k", "false"); }, -1, false, -1.0f, "false"},
         {"huge float", [](KeyValueStore& s) { s.setFloat("k", 1e20f); }, 2147483647, true, 1e20f, "1e+20"},
+        // What a damaged or hand-edited save may hold: no undefined conversions, and the file gives back
+        // what memory held (SQLite keeps a NaN as NULL, whatever its sign).
+        {"not a number", [](KeyValueStore& s) { s.setFloat("k", -std::numeric_limits<float>::quiet_NaN()); }, -1,
+         true, -1.0f, "nan"},
+        {"infinite float", [](KeyValueStore& s) { s.setFloat("k", -std::numeric_limits<float>::infinity()); },
+         -2147483647 - 1, true, -std::numeric_limits<float>::infinity(), "-inf"},
+        {"number beyond a float", [](KeyValueStore& s) { s.setString("k", "1e300"); }, 2147483647, true,
+         std::numeric_limits<float>::infinity(), "1e300"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
