@@ -10,6 +10,7 @@
 
 #include "app/GameApplication.h"
 #include "app/GameState.h"
+#include "bridge/HostCallbacks.h"
 #include "bridge/demoClass.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -60,8 +61,17 @@ std::string global(const std::string& name)
         {"MoreInterstitialRefreshRate", [] { return std::to_string(MoreInterstitialRefreshRate); }},
         {"MoreBTNRefreshRate", [] { return std::to_string(MoreBTNRefreshRate); }},
     };
-    auto found = globals.find(name);
-    return found == globals.end() ? "?" : found->second();
+    // "A+B" reads several at one moment, as no callback on another thread can change them in between.
+    std::lock_guard lock(HostCallbacks::globalsMutex());
+    std::string out;
+    size_t start = 0;
+    for (size_t plus = name.find('+'); ; plus = name.find('+', start)) {
+        auto found = globals.find(name.substr(start, plus - start));
+        out += (start ? "#" : "") + (found == globals.end() ? std::string("?") : found->second());
+        if (plus == std::string::npos) break;
+        start = plus + 1;
+    }
+    return out;
 }
 
 std::string run(JNIEnv* env, const std::string& op, const std::string& arg)

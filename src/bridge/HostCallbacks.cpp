@@ -36,6 +36,12 @@ void replaceList(std::vector<std::string>& list, const std::vector<std::string>&
 }
 }  // namespace
 
+std::mutex& globalsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 void getReward(int amount)
 {
     std::string item = eng::KeyValueStore::getInstance()->getString(Key::TempItem, "");
@@ -45,7 +51,11 @@ void getReward(int amount)
 
 void videoFailCallback() { log("Reward Video Fail Callback"); }
 
-void FullAdClosedCallback(bool closed) { ::FullAdClosed = closed; }
+void FullAdClosedCallback(bool closed)
+{
+    std::lock_guard lock(globalsMutex());
+    ::FullAdClosed = closed;
+}
 
 void PauseView() { eng::Director::getInstance()->stopAnimation(); }
 
@@ -73,7 +83,10 @@ int parseLeadingInt(const std::string& text)
 void ScaleMyView(const std::string& number)
 {
     int value = parseLeadingInt(number);
-    ::ScalePixels = static_cast<float>(value) + 1.0f;
+    {
+        std::lock_guard lock(globalsMutex());
+        ::ScalePixels = static_cast<float>(value) + 1.0f;
+    }
     // Looked at, not created: the host thread must not bring up the engine's director.
     auto* director = eng::Director::peekInstance();
     if (!director || !director->getRunningScene())
@@ -83,33 +96,45 @@ void ScaleMyView(const std::string& number)
 
 void getMorePath(const std::string& path)
 {
+    std::lock_guard lock(globalsMutex());
     ::MoreAppPath = path;
     log("MoreAppPath " + path);
 }
 
 void getMoreAppImgPath(const std::vector<std::string>& paths, const std::vector<std::string>& urls)
 {
+    std::lock_guard lock(globalsMutex());
     replaceList(::MoreAppImgPath, paths, "MoreAppImgPath");
     replaceList(::MoreAppImgUrl, urls, "MoreAppImgUrl");
 }
 
 void getMoreAppBtnImgPath(const std::vector<std::string>& paths, const std::vector<std::string>& urls)
 {
+    std::lock_guard lock(globalsMutex());
     replaceList(::MoreAppBTNImgPath, paths, "MoreAppBTNImgPath");
     replaceList(::MoreAppBTNImgUrl, urls, "MoreAppBTNImgUrl");
 }
 
 void getMoreAppExtras(const std::vector<int>& extras)
 {
+    std::lock_guard lock(globalsMutex());
     ::MoreAppExtras = extras;
     if (extras.size() >= 1) ::MoreInterstitialDisplayRate = extras[0];
     if (extras.size() >= 2) ::MoreInterstitialRefreshRate = extras[1];
     if (extras.size() >= 3) ::MoreBTNRefreshRate = extras[2];
 }
 
-void isMoreAppShowFromService(bool show) { ::isMoreAppShowFromService = show; }
+void isMoreAppShowFromService(bool show)
+{
+    std::lock_guard lock(globalsMutex());
+    ::isMoreAppShowFromService = show;
+}
 
-void isshowFullAdAtLevelScreenFromService(bool show) { ::isshowFullAdAtLevelScreenFromService = show; }
+void isshowFullAdAtLevelScreenFromService(bool show)
+{
+    std::lock_guard lock(globalsMutex());
+    ::isshowFullAdAtLevelScreenFromService = show;
+}
 
 void FirebaseAuthFailed() { log("SignIn"); }
 

@@ -3,6 +3,7 @@
 // They run on whichever thread the host calls from and only touch the save and the host globals.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ void getMoreAppExtras(const std::vector<int>& extras);
 void isMoreAppShowFromService(bool show);
 void isshowFullAdAtLevelScreenFromService(bool show);
 void FirebaseAuthFailed();
+
+// Held while a callback changes the host globals (two host threads may call at once, and a list is
+// replaced as a whole); whoever reads them off the host's threads holds it too.
+std::mutex& globalsMutex();
 
 // Leading decimal integer of the text, 0 when it does not start with one or does not fit an int.
 int parseLeadingInt(const std::string& text);

@@ -69,6 +69,7 @@ public final class HostHarness {
         callsToTheHost();
         launchInsideTheJvm();
         rewardFromAnotherThread();
+        callbacksFromTwoHostThreads();
 
         probe("closeStore");
         removeTempDirs();
@@ -192,13 +193,19 @@ public final class HostHarness {
         AndroidJNI.downLoadCancelCallback();
     }
 
-    private static void accessPassPhrase(Path config) throws IOException {
-        section = "access pass phrase";
-        String expected = null;
+    /** The value of a key in a settings file, or null when the file does not set it. */
+    static String configValue(Path config, String key) throws IOException {
+        String value = null;
         for (String line : Files.readAllLines(config)) {
             String[] parts = line.split("=", 2);
-            if (parts.length == 2 && parts[0].trim().equals("access_pass_phrase")) expected = parts[1].trim();
+            if (parts.length == 2 && parts[0].trim().equals(key)) value = parts[1].trim();
         }
+        return value;
+    }
+
+    private static void accessPassPhrase(Path config) throws IOException {
+        section = "access pass phrase";
+        String expected = configValue(config, "access_pass_phrase");
         check(expected != null, "the configuration names a pass phrase");
         probe("addSearchPath", config.getParent().toString());
         String phrase = AndroidJNI.GetAccessModifier();
@@ -323,5 +330,67 @@ public final class HostHarness {
         }
         checkEquals(0, missingRewards, "rewards lost");
         checkEquals(0, missingGameKeys, "game writes lost");
+    }
+
+    /**
+     * Two host threads calling back at once (rewards, view scale, content paths, the more-app lists) while
+     * the game's own thread writes the save: nothing crashes, no key is lost, no list is seen half
+     * replaced.
+     */
+    private static void callbacksFromTwoHostThreads() throws Exception {
+        section = "callbacks from two host threads";
+        freshStore();
+        final int rounds = 10000;
+        final int contentEvery = 500;
+        Path content = tempDir("ink-threads-");
+        probe("setString", "TempItem=Item1");
+        List<String> torn = java.util.Collections.synchronizedList(new ArrayList<>());
+        Thread[] hosts = new Thread[2];
+        for (int t = 0; t < 2; ++t) {
+            final String tag = t == 0 ? "A" : "B";
+            hosts[t] = new Thread(() -> {
+                for (int i = 0; i < rounds; ++i) {
+                    String v = tag + i;
+                    AndroidJNI.getMoreAppImgPath(new String[] {v, v}, new String[] {v, v});
+                    AndroidJNI.getMoreAppExtras(new int[] {i, i, i});
+                    AndroidJNI.ScaleMyView(Integer.toString(i));
+                    AndroidJNI.getReward(i);
+                    AndroidJNI.isSoundFIleExist("voice.mp3");
+                    if (i % contentEvery == 0) {
+                        String dir = content.resolve(tag + "-" + i).toString();
+                        if (tag.equals("A")) AndroidJNI.getMountFilePath(dir);
+                        else new AppActivity().downloadFIleSuccess(dir);
+                    }
+                    // One list replaced by the other thread in between would show two different values.
+                    String seen = probe("global", "MoreAppImgPath+MoreAppImgUrl+MoreInterstitialDisplayRate+MoreBTNRefreshRate");
+                    String[] parts = seen.split("[#|]");
+                    boolean whole = parts.length == 6 && parts[0].equals(parts[1]) && parts[1].equals(parts[2])
+                                    && parts[2].equals(parts[3]) && parts[4].equals(parts[5]);
+                    if (!whole && torn.size() < 5) torn.add(seen);
+                }
+            });
+        }
+        for (Thread h : hosts) h.start();
+        probe("gameWrites", Integer.toString(rounds));
+        for (Thread h : hosts) h.join();
+
+        checkEquals(List.of(), torn, "lists seen half replaced");
+        checkEquals(Integer.toString(rounds), probe("getInt", "GameCoin"), "every coin the game added is there");
+        int missingGameKeys = 0;
+        for (int i = 0; i < rounds; ++i)
+            if (!storedBool("GameWrite" + i)) ++missingGameKeys;
+        checkEquals(0, missingGameKeys, "game writes lost");
+        check(storedBool("Item1"), "the reward paid out");
+        checkEquals("Item1", probe("getString", "TempItem"), "the pending item is whole");
+        int missingContent = 0;
+        for (int i = 0; i < rounds; i += contentEvery)
+            for (String tag : new String[] {"A", "B"})
+                if (!storedBool(content.resolve(tag + "-" + i).toString())) ++missingContent;
+        checkEquals(0, missingContent, "content keys lost");
+        String paths = probe("searchPaths");
+        checkEquals(2 * rounds / contentEvery, (int) java.util.Arrays.stream(paths.split("\\|"))
+                        .filter(p -> p.startsWith(content.toString())).count(), "content paths added");
+        checkEquals(Integer.toString(rounds), probe("global", "ScalePixels"), "the last view scale of both threads");
+        probe("resetGlobals");
     }
 }
