@@ -90,8 +90,13 @@ const std::vector<DesktopOption>& desktopOptionTable() {
              long n;
              return parseWhole(v, n) && n > 0 && (o.frames = n, true);
          }},
-        {"--screenshot-dir", "", "DIR", "where a script's shot writes (default: the working directory)",
-         text(&DesktopOptions::screenshotDir)},
+        {"--screenshot-dir", "", "DIR",
+         "where a script's shot writes (default: the working directory); with --autoplay, the finished tattoos",
+         [](DesktopOptions& o, const std::string& v) {
+             o.screenshotDir = v;
+             o.screenshotDirGiven = true;
+             return !v.empty();
+         }},
         {"--trace", "", "", "one line per observable event on standard output", flag(&DesktopOptions::trace)},
         {"--window", "", "WxH", "window size (default 3:4, fitting the screen)",
          [](DesktopOptions& o, const std::string& v) { return parseWindowSize(v, o.windowWidth, o.windowHeight); }},

@@ -22,6 +22,7 @@ struct DesktopOptions {
     std::string galleryDir;   // empty: "gallery" in the data directory
     std::string scriptFile;
     std::string screenshotDir = ".";
+    bool screenshotDirGiven = false;
     std::optional<uint32_t> seed;
     std::optional<std::time_t> now;
     std::optional<long> frames;

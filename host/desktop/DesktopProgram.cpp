@@ -288,7 +288,10 @@ int runDesktopProgram(int argc, const char* const* argv) {
     eng::Host::set(&host);
 #endif
 
-    if (ink_parlour_set_gallery_dir && !opt.galleryDir.empty()) ink_parlour_set_gallery_dir(opt.galleryDir.c_str());
+    // The bot's run keeps a picture of every finished tattoo where its screenshots are asked for.
+    std::string galleryDir = opt.galleryDir;
+    if (galleryDir.empty() && opt.autoplayLevels > 0 && opt.screenshotDirGiven) galleryDir = opt.screenshotDir;
+    if (ink_parlour_set_gallery_dir && !galleryDir.empty()) ink_parlour_set_gallery_dir(galleryDir.c_str());
     if (ink_parlour_app_init) ink_parlour_app_init(nullptr);
     eng::Application* app = eng::Application::getInstance();
     if (app) app->initGLContextAttrs();

@@ -51,6 +51,10 @@ void GesturePlayer::pinch(eng::Vec2 centre, float fromDistance, float toDistance
     }
 }
 
+void GesturePlayer::down(eng::Vec2 at) { push({BotEvent::touch(Phase::BEGAN, {{0, at}})}); }
+void GesturePlayer::move(eng::Vec2 to) { push({BotEvent::touch(Phase::MOVED, {{0, to}})}); }
+void GesturePlayer::up(eng::Vec2 at) { push({BotEvent::touch(Phase::ENDED, {{0, at}})}); }
+
 void GesturePlayer::backKey() {
     push({BotEvent::keyEvent(eng::KeyCode::BACK, true), BotEvent::keyEvent(eng::KeyCode::BACK, false)});
 }

@@ -16,6 +16,10 @@ public:
     // Down at the first point, one move a frame through the others, up at the last.
     void stroke(const std::vector<eng::Vec2>& points);
     void pinch(eng::Vec2 centre, float fromDistance, float toDistance, int frames);
+    // One finger step by step, for a hand that follows what it sees (each is one frame).
+    void down(eng::Vec2 at);
+    void move(eng::Vec2 to);
+    void up(eng::Vec2 at);
     void backKey();
     void wait(int frames);
 

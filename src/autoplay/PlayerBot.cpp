@@ -6,6 +6,9 @@
 #include <optional>
 
 #include "autoplay/GameLine.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
 
 namespace {
 
@@ -80,6 +83,27 @@ void PlayerBot::noteLine(const std::string& line) {
     auto game = GameLine::parse(line);
     if (!game) return;
     if (game->event == "called") serving_ = true;
+    if (game->event == "order") {
+        orderColours_.clear();
+        std::string list = game->fields["colours"];
+        for (size_t at = 0; at <= list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            if (auto c = wholeNumber(list.substr(at, comma - at))) orderColours_.push_back(*c);
+            at = comma + 1;
+        }
+    }
+    if (game->event == "wish") wishedColours_ = game->number("preference") == 1 ? std::vector<int>{} : orderColours_;
+    if (game->event == "phase") {
+        drawPhase_ = game->fields["name"];
+        phaseSince_ = seconds_;
+        if (drawPhase_ == "opening") {
+            stickerSized_ = false;
+            tracing_ = false;
+            colourPlanned_ = false;
+            colourPlan_.clear();
+            colourStep_ = 0;
+        }
+    }
     // The next customer can be called once the one served starts to leave, half a second after paying.
     if (game->event == "paid") servingUntil_ = seconds_ + 1.0;
     if (game->event == "level-complete") {
@@ -183,6 +207,9 @@ void PlayerBot::decide(const SceneView& view) {
         {"MainLevelScreen", &PlayerBot::onSeasonScreen},
         {"SubLevelScreen", &PlayerBot::onLevelScreen},
         {"PlayArea", &PlayerBot::onShopFloor},
+        {"TattooSelectionView", &PlayerBot::onDesignBook},
+        {"AlphabetSelectionView", &PlayerBot::onDesignBook},
+        {"TattoDrawView", &PlayerBot::onDrawingScreen},
     };
     // The topmost popup the bot knows takes the touches; the screen under it waits until it is gone.
     const auto& layers = view.layers();
@@ -381,4 +408,260 @@ bool PlayerBot::onCategoryBoard(const SceneView& view) {
     if (!ready(choice, view)) return false;
     tap(*choice, 2.0);
     return true;
+}
+
+// --- the job: the design book, the drawing screen -----------------------------------------------------------
+
+namespace {
+
+bool isBook(const std::string& layer) { return layer == "TattooSelectionView" || layer == "AlphabetSelectionView"; }
+
+// Where a design's areas are, as a player sees them on its line art: every closed area of the picture
+// that is not the outside, with one point well inside it (in picture pixels, top row first).
+std::vector<eng::Vec2> areasOf(const std::string& picture) {
+    std::vector<eng::Vec2> points;
+    eng::Image image;
+    const std::string path = eng::FileUtils::getInstance()->fullPathForFilename(picture);
+    if (path.empty() || !image.initWithImageFile(path)) return points;
+    const int w = image.getWidth(), h = image.getHeight();
+    const uint8_t* rgba = image.getData();
+    auto open = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] < 64; };
+    std::vector<int> area(static_cast<size_t>(w) * h, -1);
+    std::vector<int> queue;
+    int next = 0;
+    for (int sy = 0; sy < h; ++sy)
+        for (int sx = 0; sx < w; ++sx) {
+            if (!open(sx, sy) || area[static_cast<size_t>(sy) * w + sx] >= 0) continue;
+            const int id = next++;
+            bool outside = false;
+            double cx = 0, cy = 0;
+            queue.assign(1, sy * w + sx);
+            area[static_cast<size_t>(sy) * w + sx] = id;
+            for (size_t q = 0; q < queue.size(); ++q) {
+                const int x = queue[q] % w, y = queue[q] / w;
+                cx += x;
+                cy += y;
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) outside = true;
+                const int around[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+                for (auto [nx, ny] : around) {
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || !open(nx, ny)) continue;
+                    int& mark = area[static_cast<size_t>(ny) * w + nx];
+                    if (mark >= 0) continue;
+                    mark = id;
+                    queue.push_back(ny * w + nx);
+                }
+            }
+            if (outside || queue.size() < 150) continue;
+            cx /= static_cast<double>(queue.size());
+            cy /= static_cast<double>(queue.size());
+            // The pixel of the area nearest its middle that has room around it, so that the tap lands inside.
+            auto roomy = [&](int x, int y) {
+                for (int dy = -3; dy <= 3; ++dy)
+                    for (int dx = -3; dx <= 3; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h || area[static_cast<size_t>(ny) * w + nx] != id) return false;
+                    }
+                return true;
+            };
+            double best = 1e18;
+            int chosen = -1;
+            for (int p : queue) {
+                const double d = std::hypot(p % w - cx, p / w - cy);
+                if (d < best && roomy(p % w, p / w)) best = d, chosen = p;
+            }
+            if (chosen >= 0) points.push_back(eng::Vec2{static_cast<float>(chosen % w), static_cast<float>(chosen / w)});
+        }
+    return points;
+}
+
+}  // namespace
+
+bool PlayerBot::onDesignBook(const SceneView& view) {
+    const std::string& layer = view.screen();
+    eng::Node* book = view.layerNode(layer);
+    if (book != bookSeen_) {
+        // A new book: now and then the bot leafs through a page or two before it picks.
+        bookSeen_ = book;
+        pageTurnsLeft_ = static_cast<int>(random_() % 4 == 0 ? 1 + random_() % 2 : 0);
+    }
+    if (pageTurnsLeft_ > 0) {
+        const ShownNode* next = view.find("LevelBook_Next.png", layer);
+        if (next && next->opacity == 255) {
+            if (!ready(next, view)) return false;
+            --pageTurnsLeft_;
+            tap(*next, 1.5);
+            return true;
+        }
+        pageTurnsLeft_ = 0;
+    }
+    // The designs on the open spread lie over the ones on the pages below them; a tap takes the top one.
+    std::vector<const ShownNode*> designs, locked;
+    for (const ShownNode& n : view.nodes())
+        if (!n.label && n.layer == layer && n.picture.rfind("DarkLineSticker", 0) == 0 && ready(&n, view))
+            (n.opacity == 255 ? designs : locked).push_back(&n);
+    // Sometimes a locked one, to watch the video that opens the whole category.
+    const bool tryLocked = !locked.empty() && random_() % 5 == 0;
+    const auto& pool = tryLocked || designs.empty() ? locked : designs;
+    if (pool.empty()) return false;
+    tap(*pool[random_() % pool.size()], 2.5);
+    return true;
+}
+
+bool PlayerBot::onDrawingScreen(const SceneView& view) {
+    const std::string layer = "TattoDrawView";
+    auto shown = [&](const std::string& prefix) -> const ShownNode* {
+        for (const ShownNode& n : view.nodes())
+            if (!n.label && n.visible && n.layer == layer && n.picture.rfind(prefix, 0) == 0) return &n;
+        return nullptr;
+    };
+    if (drawPhase_ == "sizing") {
+        const ShownNode* sticker = shown("BlueLineSticker");
+        if (!stickerSized_) {
+            if (!ready(sticker, view)) return false;
+            // A pinch that spreads or closes the fingers a little.
+            const float from = std::clamp(sticker->box.size.width * 0.4f, 60.0f, 200.0f);
+            const float to = from * (0.9f + 0.2f * static_cast<float>(random_() % 101) / 100.0f);
+            hands_.pinch(sticker->centre, from, to, frames(0.5));
+            settle(0.5);
+            stickerSized_ = true;
+            return true;
+        }
+        const ShownNode* done = view.find("Setting_done.png", layer);
+        if (!ready(done, view)) return false;
+        tap(*done, 1.0);
+        return true;
+    }
+    if (drawPhase_ == "peeling") {
+        const ShownNode* sticker = shown("BlueLineSticker");
+        if (!shown("StickerWhitePaper0.png") || !ready(sticker, view) || seconds_ - phaseSince_ < 0.8) return false;
+        tap(*sticker, 2.0);
+        return true;
+    }
+    if (drawPhase_ == "tracing") return trace(view);
+    if (drawPhase_ == "colouring") return colour(view);
+    return false;
+}
+
+bool PlayerBot::trace(const SceneView& view) {
+    const std::string layer = "TattoDrawView";
+    const ShownNode* machine = view.find("TattooUseTool1.png", layer);
+    if (tracing_) {
+        // The line art is traced: the machine is put away by itself.
+        if (!machine || traceMoves_ > 600) {
+            hands_.up(fingerAt_);
+            tracing_ = false;
+            settle(0.5);
+            return true;
+        }
+        // The machine's tip is its lower left corner; it goes round in a small circle over the design.
+        const eng::Vec2 tipOffset{machine->box.origin.x + 8 - fingerAt_.x, machine->box.origin.y + 8 - fingerAt_.y};
+        const float angle = 0.35f * static_cast<float>(traceMoves_++);
+        const eng::Vec2 tip{traceCentre_.x + 30 * std::cos(angle), traceCentre_.y + 30 * std::sin(angle)};
+        fingerAt_ = eng::Vec2{tip.x - tipOffset.x, tip.y - tipOffset.y};
+        hands_.move(fingerAt_);
+        return true;
+    }
+    const ShownNode* tool = view.find("TattooThumbTool1.png", layer);
+    const ShownNode* sticker = nullptr;
+    for (const ShownNode& n : view.nodes())
+        if (!n.label && n.layer == layer && n.picture.rfind("DarkLineSticker", 0) == 0) sticker = &n;
+    const ShownNode* colourTool = view.find("TattooThumbTool2.png", layer);
+    // Traced: the colour tool lights up.
+    if (colourTool && colourTool->white && ready(colourTool, view) && !machine) {
+        tap(*colourTool, 1.5);
+        return true;
+    }
+    if (!tool || !tool->white || !ready(tool, view) || !sticker || seconds_ - phaseSince_ < 1.0) return false;
+    traceCentre_ = sticker->centre;
+    fingerAt_ = tool->centre;
+    traceMoves_ = 0;
+    tracing_ = true;
+    hands_.down(fingerAt_);
+    return true;
+}
+
+bool PlayerBot::colour(const SceneView& view) {
+    const std::string layer = "TattoDrawView";
+    if (!colourPlanned_) {
+        const ShownNode* art = nullptr;
+        for (const ShownNode& n : view.nodes())
+            if (!n.label && n.visible && n.layer == layer && n.picture.rfind("DarkLineSticker", 0) == 0 && n.opacity == 255)
+                art = &n;
+        if (!art || !steady(*art, kSteadyFrames)) return false;
+        planColouring(*art);
+        colourPlanned_ = true;
+    }
+    if (colourStep_ >= colourPlan_.size()) {
+        const ShownNode* done = view.find("Setting_FinalDone.png", layer);
+        if (!ready(done, view) || done->scale < 0.9f) return false;
+        tap(*done, 3.0);
+        return true;
+    }
+    ColourStep& step = colourPlan_[colourStep_];
+    if (!step.shadePicked) {
+        // The shade panel of the colour is up: pick one of its first shades.
+        const std::string shade = "ShadeThumb" + std::to_string(step.colour) + "_";
+        std::vector<const ShownNode*> shades;
+        for (const ShownNode& n : view.nodes())
+            if (!n.label && n.layer == layer && n.picture.rfind(shade, 0) == 0 && ready(&n, view)) shades.push_back(&n);
+        if (!shades.empty() && view.find("done_btn.png", layer)) {
+            tap(*shades[random_() % shades.size()], 0.6);
+            step.shadePicked = true;
+            return true;
+        }
+        const ShownNode* swatch = view.find("ColorThumb" + std::to_string(step.colour) + ".png", layer);
+        if (ready(swatch, view)) {
+            tap(*swatch, 1.5);
+            return true;
+        }
+        // Back from the shade panel, or the colour on the panel's other page.
+        if (const ShownNode* done = view.find("done_btn.png", layer); ready(done, view) && done->centre.x < 768) {
+            tap(*done, 1.5);
+            return true;
+        }
+        const ShownNode* arrow = view.find(step.colour > 4 ? "Color_Panel_Down.png" : "Color_Panel_Up.png", layer);
+        if (!ready(arrow, view) || arrow->opacity != 255) return false;
+        tap(*arrow, 0.8);
+        return true;
+    }
+    if (step.next < step.points.size()) {
+        hands_.tap(step.points[step.next++]);
+        settle(0.2);
+        return true;
+    }
+    ++colourStep_;
+    return true;
+}
+
+void PlayerBot::planColouring(const ShownNode& art) {
+    colourPlan_.clear();
+    colourStep_ = 0;
+    // Most of the time the customer's wished colours, otherwise colours of the bot's own choosing.
+    std::vector<int> colours = wishedColours_;
+    if (colours.empty() || random_() % 5 == 0) {
+        colours.clear();
+        while (colours.size() < 3) {
+            const int c = 1 + static_cast<int>(random_() % 8);
+            if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+        }
+    }
+    for (int c : colours) colourPlan_.push_back(ColourStep{c, false, {}, 0});
+    const std::vector<eng::Vec2> areas = areasOf(art.picture);
+    const eng::Size size = art.node->getContentSize();
+    eng::Image probe;
+    int pw = 0, ph = 0;
+    if (probe.initWithImageFile(eng::FileUtils::getInstance()->fullPathForFilename(art.picture)))
+        pw = probe.getWidth(), ph = probe.getHeight();
+    if (pw == 0 || ph == 0) return;
+    const eng::Mat4 toWorld = art.node->getNodeToWorldTransform();
+    size_t k = 0;
+    for (const eng::Vec2& p : areas) {
+        // Picture pixels (top row first) to the node's own space, then to the screen.
+        const eng::Vec2 local{(p.x + 0.5f) * size.width / static_cast<float>(pw),
+                              (static_cast<float>(ph) - p.y - 0.5f) * size.height / static_cast<float>(ph)};
+        const eng::Vec2 at = toWorld.transformPoint(local);
+        // The panels stand at the left edge; a tap there would be theirs.
+        if (!SceneView::onScreen(at) || at.x < 150) continue;
+        colourPlan_[k++ % colourPlan_.size()].points.push_back(at);
+    }
 }

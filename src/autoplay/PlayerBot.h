@@ -58,6 +58,11 @@ private:
     bool onShopFloor(const SceneView& view);
     bool onConversation(const SceneView& view);
     bool onCategoryBoard(const SceneView& view);
+    bool onDesignBook(const SceneView& view);
+    bool onDrawingScreen(const SceneView& view);
+    bool trace(const SceneView& view);
+    bool colour(const SceneView& view);
+    void planColouring(const ShownNode& art);
 
     // A node the bot may touch: shown, on the screen, at rest for a moment, in a layer that has been
     // up long enough to take touches.
@@ -94,6 +99,28 @@ private:
     bool serving_ = false;      // a customer has been called and not yet paid
     double servingUntil_ = 0;   // once paid: when the next customer may be called
     std::mt19937 random_;
+
+    // The job in hand.
+    std::vector<int> orderColours_;    // the colours of the last order
+    std::vector<int> wishedColours_;   // the same when the customer wished for them, else empty
+    eng::Node* bookSeen_ = nullptr;
+    int pageTurnsLeft_ = 0;
+    std::string drawPhase_;
+    double phaseSince_ = 0;
+    bool stickerSized_ = false;
+    bool tracing_ = false;
+    int traceMoves_ = 0;
+    eng::Vec2 traceCentre_;
+    eng::Vec2 fingerAt_;
+    struct ColourStep {
+        int colour = 1;
+        bool shadePicked = false;
+        std::vector<eng::Vec2> points;  // one tap inside each area this colour fills
+        size_t next = 0;
+    };
+    bool colourPlanned_ = false;
+    std::vector<ColourStep> colourPlan_;
+    size_t colourStep_ = 0;
 
     struct Seen {
         eng::Vec2 centre;

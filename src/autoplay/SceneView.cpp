@@ -88,6 +88,7 @@ void SceneView::walk(eng::Node* node, const std::string& layer, bool visible) {
         shown.opacity = node->getOpacity();
         shown.scale = node->getScaleX();
         shown.visible = visible;
+        shown.white = node->getColor().r == 255 && node->getColor().g == 255 && node->getColor().b == 255;
         shown.layer = owner;
         nodes_.push_back(std::move(shown));
     }

@@ -25,6 +25,7 @@ struct ShownNode {
     uint8_t opacity = 255;     // the node's own
     float scale = 1;           // the node's own horizontal scale
     bool visible = true;       // the node and every node above it are visible
+    bool white = true;         // not tinted: greyed-out tools are drawn darker
     std::string layer;         // class of the nearest layer it belongs to (a screen or a popup)
 };
 

@@ -2,6 +2,7 @@
 // clean save and from saves further on (a level on the second page, a cleared season to buy the next).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -63,7 +64,9 @@ TEST(AutoplayMenus, FromACleanSaveThroughBothSpotlightsToTheFirstCustomersCatego
     EXPECT_EQ(called[0].substr(12), seated[0].substr(12, seated[0].find(" chair") - 12));
     // Through the whole conversation to the board of day 1, where it picked an open category.
     EXPECT_TRUE(run.Has("layer CategorySelectionView")) << run.Dump();
-    EXPECT_EQ(CategoriesOpened(run), (std::vector<std::string>{"1", "2", "3"}));
+    const auto opened = CategoriesOpened(run);
+    ASSERT_GE(opened.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(opened.begin(), opened.begin() + 3), (std::vector<std::string>{"1", "2", "3"}));
     const auto picked = run.WithPrefix("game category number=");
     ASSERT_FALSE(picked.empty());
     EXPECT_TRUE(picked[0] == "game category number=1" || picked[0] == "game category number=2" ||
@@ -78,8 +81,9 @@ TEST(AutoplayMenus, TurnsToTheSecondPageForTheNewestOpenLevel) {
     ASSERT_EQ(run.exitCode, 0) << run.Dump();
     // Day 12 opens the season's first fourteen categories.
     const auto opened = CategoriesOpened(run);
-    ASSERT_EQ(opened.size(), 14u) << run.Dump();
-    EXPECT_EQ(opened.back(), "14");
+    ASSERT_GE(opened.size(), 14u) << run.Dump();
+    EXPECT_EQ(opened[13], "14");
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "15"), 0);
 }
 
 TEST(AutoplayMenus, BuysTheNextSeasonOnceTheLastIsCleared) {
@@ -107,9 +111,14 @@ TEST(AutoplayMenus, BuysTheNextSeasonOnceTheLastIsCleared) {
         EXPECT_EQ(run.Count("host showVideoAd"), c.videos) << c.coins;
         std::vector<std::string> balance;
         for (const std::string& l : run.WithPrefix("store GameCoin=")) balance.push_back(l.substr(15));
-        EXPECT_EQ(balance, c.balance) << c.coins;
+        // The purchase comes first; the new season's customers pay after it.
+        ASSERT_GE(balance.size(), c.balance.size()) << c.coins;
+        EXPECT_EQ(std::vector<std::string>(balance.begin(), balance.begin() + c.balance.size()), c.balance) << c.coins;
         // Season 2's first day: its board opens the season's first three categories, numbered from 23.
-        EXPECT_EQ(CategoriesOpened(run), (std::vector<std::string>{"23", "24", "25"})) << c.coins << "\n" << run.Dump();
+        const auto opened = CategoriesOpened(run);
+        ASSERT_GE(opened.size(), 3u) << c.coins << "\n" << run.Dump();
+        EXPECT_EQ(std::vector<std::string>(opened.begin(), opened.begin() + 3), (std::vector<std::string>{"23", "24", "25"}))
+            << c.coins;
         EXPECT_FALSE(box.ReadBool("SeasonUnlock3")) << c.coins;
     }
 }

@@ -44,6 +44,7 @@ TEST(GesturePlayer, EachGestureTakesItsFramesWithTheRightFingers) {
         {"stroke", [](GesturePlayer& h) { h.stroke({{0, 0}, {1, 1}, {2, 2}}); }, {"B0", "M0", "M0", "E0"}},
         {"pinch over 2 frames", [](GesturePlayer& h) { h.pinch({100, 100}, 50, 150, 2); }, {"B01", "M01", "M01 E01"}},
         {"back key", [](GesturePlayer& h) { h.backKey(); }, {"K+ K-"}},
+        {"step by step", [](GesturePlayer& h) { h.down({1, 1}); h.move({2, 2}); h.up({2, 2}); }, {"B0", "M0", "E0"}},
         {"wait then tap", [](GesturePlayer& h) { h.wait(2); h.tap({1, 1}); }, {"", "", "B0", "E0"}},
     };
     for (const Case& c : cases) {

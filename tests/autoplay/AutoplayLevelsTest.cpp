@@ -1,0 +1,113 @@
+// The whole game end to end: the bot plays the first two levels from a clean save, through every screen
+// of every customer's job. Judged by the trace and by the save the run leaves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "GameRun.h"
+#include "ProgramRun.h"
+#include "autoplay/GameLine.h"
+
+namespace {
+
+TEST(AutoplayLevels, TheFirstTwoLevelsFromACleanSave) {
+    GameSandbox box;
+    const std::string shots = box.dataDir() + "/tattoos";
+    const ProgramRun run = RunProgram(
+        box.dataDir(), {"--trace", "--seed", "11", "--autoplay", "2", "--screenshot-dir", shots});
+    ASSERT_EQ(run.exitCode, 0) << run.Dump();
+
+    // Level by level: every customer who came in was called once and paid once; a new level starts
+    // with the shop floor's count.
+    struct Level {
+        int customers = -1;
+        std::multiset<std::string> called;
+        int paid = 0;
+        int coins = 0;
+        int wishes = 0;
+    };
+    std::vector<Level> levels;
+    int payouts = 0, pushes = 0, pops = 0, jobs = 0, popped = 0;
+    std::vector<std::string> completed;
+    for (const std::string& line : run.lines) {
+        pushes += line.rfind("push ", 0) == 0;
+        pops += line == "pop";
+        auto game = GameLine::parse(line);
+        if (!game) continue;
+        if (game->event == "customers") {
+            levels.push_back(Level{});
+            levels.back().customers = game->number("count");
+        }
+        if (levels.empty()) continue;
+        Level& level = levels.back();
+        if (game->event == "called") level.called.insert(game->fields["character"]);
+        if (game->event == "done") {
+            ++jobs;
+            popped += game->number("pops");  // one pop back to the shop floor takes the book(s) and the drawing
+        }
+        if (game->event == "paid") {
+            ++level.paid;
+            level.coins += game->number("coins");
+            level.wishes += game->number("extra");
+            payouts += game->number("coins");
+        }
+        if (game->event == "level-complete")
+            completed.push_back(game->fields["season"] + "-" + game->fields["day"]);
+    }
+    ASSERT_EQ(levels.size(), 2u) << run.Dump();
+    EXPECT_EQ(completed, (std::vector<std::string>{"1-1", "1-2"}));
+    for (size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        const Level& l = levels[i];
+        EXPECT_GE(l.customers, 2);
+        EXPECT_EQ(l.paid, l.customers);
+        EXPECT_EQ(static_cast<int>(l.called.size()), l.customers);
+        EXPECT_EQ(std::set<std::string>(l.called.begin(), l.called.end()).size(), l.called.size())
+            << "a customer was called twice";
+        EXPECT_TRUE(l.coins >= 8 * l.customers && l.coins <= 15 * l.customers) << l.coins;
+    }
+    EXPECT_EQ(jobs, levels[0].customers + levels[1].customers);
+
+    // One summary line per level, matching the trace, and the totals.
+    const auto summaries = run.WithPrefix("autoplay level ");
+    ASSERT_EQ(summaries.size(), 2u) << run.Dump();
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string expected = "autoplay level season=1 level=" + std::to_string(i + 1) +
+                                     " customers=" + std::to_string(levels[i].customers) +
+                                     " coins=" + std::to_string(levels[i].coins) +
+                                     " wishes=" + std::to_string(levels[i].wishes) + " seconds=";
+        EXPECT_EQ(summaries[i].substr(0, expected.size()), expected);
+    }
+    ASSERT_EQ(run.CountPrefix("autoplay total levels=2 customers=" +
+                              std::to_string(levels[0].customers + levels[1].customers) + " coins=" +
+                              std::to_string(payouts) + " "),
+              1)
+        << run.Dump();
+
+    // The save: the coins of a new player plus every pay-out, the next two levels open; and no pushed
+    // screen left over the level screen the run ended on.
+    EXPECT_EQ(box.ReadInt("GameCoin"), 100 + payouts);
+    EXPECT_TRUE(box.ReadBool("LevelUnlocked_1_2"));
+    EXPECT_TRUE(box.ReadBool("LevelUnlocked_1_3"));
+    EXPECT_FALSE(box.ReadBool("LevelUnlocked_1_4"));
+    // The coins paid during a level are held in escrow until it ends; an escrow left standing would be
+    // taken back when the level screen opens, and the balance would fall.
+    int before = 0;
+    for (const std::string& write : run.WithPrefix("store GameCoin=")) {
+        const int now = std::stoi(write.substr(15));
+        EXPECT_GE(now, before) << "coins were taken back";
+        before = now;
+    }
+    EXPECT_EQ(pops, jobs);
+    EXPECT_EQ(pushes, popped);
+    EXPECT_EQ(run.WithPrefix("scene ").back(), "scene SubLevelScreen");
+
+    // A picture of every finished tattoo where the screenshots were asked for.
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) pictures += entry.path().extension() == ".png";
+    EXPECT_EQ(pictures, jobs);
+}
+
+}  // namespace
