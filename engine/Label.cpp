@@ -137,6 +137,7 @@ void Label::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
         _image = nullptr;
     }
     if (!_texture || _text.empty()) return;
+    if (renderer.isTrimming() && renderer.getStencilThreshold() < 0.f && leavesNoTrace(_displayedOpacity, _blend)) return;
     const float w = _contentSize.width, h = _contentSize.height;
     const Color3B c = _displayedColor;
     const uint8_t a = _displayedOpacity;

@@ -26,8 +26,10 @@ Renderer* g_current = nullptr;
 constexpr size_t kMaxBatchQuads = 65536 / 4;
 
 // The shaders come in three colourings, chosen per batch: tinted pictures multiply by the vertex colour,
-// faded ones (white, only the opacity below 255) by the vertex alpha, plain ones not at all. A software
-// rasteriser pays for every varying it interpolates, so the cheaper forms are worth their programs.
+// faded ones (white, only the opacity below 255) by the vertex alpha, plain ones not at all; flat quads
+// (no picture, or a picture of one colour) are their vertex colour without sampling anything. A software
+// rasteriser pays for every varying it interpolates and every texel it reads, so the cheaper forms are
+// worth their programs.
 const char* kVertexShader = R"(
 attribute vec3 a_position;
 attribute vec4 a_color;
@@ -35,7 +37,7 @@ attribute vec2 a_texCoord;
 attribute float a_order;
 uniform mat4 u_mvp;
 uniform float u_depthStep;
-#if COLOURING == 2
+#if COLOURING >= 2
 varying vec4 v_color;
 #elif COLOURING == 1
 varying float v_alpha;
@@ -46,7 +48,7 @@ void main() {
     // Each quad lies a hair nearer than the ones drawn before it, so that with the depth test on,
     // pictures lying on the same plane keep painter's order instead of fighting over their depth.
     gl_Position.z -= a_order * u_depthStep * gl_Position.w;
-#if COLOURING == 2
+#if COLOURING >= 2
     v_color = a_color;
 #elif COLOURING == 1
     v_alpha = a_color.a;
@@ -61,13 +63,16 @@ uniform sampler2D u_texture;
 #if ALPHA_TEST
 uniform float u_threshold;
 #endif
-#if COLOURING == 2
+#if COLOURING >= 2
 varying vec4 v_color;
 #elif COLOURING == 1
 varying float v_alpha;
 #endif
 varying vec2 v_texCoord;
 void main() {
+#if COLOURING == 3
+    gl_FragColor = v_color;
+#else
     vec4 t = texture2D(u_texture, v_texCoord);
 #if ALPHA_TEST
     // Only the picture's own alpha decides: a stencil is often a fully transparent sprite.
@@ -79,6 +84,7 @@ void main() {
     gl_FragColor = vec4(t.rgb, t.a * v_alpha);
 #else
     gl_FragColor = t;
+#endif
 #endif
 }
 )";
@@ -262,6 +268,8 @@ void Renderer::ensureGL() {
     for (int alphaTest = 0; alphaTest < 2; ++alphaTest)
         for (int colouring = 0; colouring < 3; ++colouring)
             programs_[alphaTest][colouring] = makeProgram(colouring, alphaTest != 0);
+    // A stencil shape is tested on its picture's alpha, so flat quads never take the alpha test.
+    programs_[0][Op::FLAT] = makeProgram(Op::FLAT, false);
 
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -305,6 +313,7 @@ void Renderer::beginFrame() {
     detachedStack_.clear();
     drawCalls_ = 0;
     texelForPixelDraws_ = 0;
+    drawnPixels_ = blendedPixels_ = 0;
     useDirectorProjection_ = false;
     directorDepthTest_ = false;
     if (Director* director = Director::peekInstance()) {
@@ -369,7 +378,7 @@ void Renderer::endFrame() {
 }
 
 void Renderer::addQuads(float globalZ, GLuint texture, const BlendFunc& blend, const Quad* quads, size_t count,
-                        const Mat4& transform, float alphaThreshold, Texels texels) {
+                        const Mat4& transform, float alphaThreshold, Texels texels, const Box* clip) {
     if (!quads || count == 0) return;
     Queue& q = currentQueue();
     const M4 t = fromMat4(transform);
@@ -383,20 +392,29 @@ void Renderer::addQuads(float globalZ, GLuint texture, const BlendFunc& blend, c
         q.quads.push_back(quad);
     }
     if (stencilThreshold_ >= 0.f) alphaThreshold = stencilThreshold_;
-    q.commands.push_back({globalZ, Command::QUADS, texture, blend, alphaThreshold, first, uint32_t(count), texels});
+    Box box{};
+    if (clip) {
+        Vertex corners[2] = {{clip->minX, clip->minY, 0.f, 0, 0, 0, 0, 0.f, 0.f}, {clip->maxX, clip->maxY, 0.f, 0, 0, 0, 0, 0.f, 0.f}};
+        transformVertex(t, corners[0]);
+        transformVertex(t, corners[1]);
+        box = {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+               std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+    }
+    q.commands.push_back({globalZ, Command::QUADS, texture, blend, alphaThreshold, first, uint32_t(count), texels,
+                          clip != nullptr, box});
 }
 
 void Renderer::addCommand(float globalZ, std::function<void()> fn) {
     Queue& q = currentQueue();
     const auto index = uint32_t(q.functions.size());
     q.functions.push_back(std::move(fn));
-    q.commands.push_back({globalZ, Command::CUSTOM, 0, BlendFunc::DISABLE, -1.f, index, 0, {}});
+    q.commands.push_back({globalZ, Command::CUSTOM, 0, BlendFunc::DISABLE, -1.f, index, 0, {}, false, {}});
 }
 
 void Renderer::pushGroup(float globalZ) {
     const auto index = uint32_t(queues_.size());
     queues_.emplace_back();
-    currentQueue().commands.push_back({globalZ, Command::GROUP, 0, BlendFunc::DISABLE, -1.f, index, 0, {}});
+    currentQueue().commands.push_back({globalZ, Command::GROUP, 0, BlendFunc::DISABLE, -1.f, index, 0, {}, false, {}});
     queueStack_.push_back(index);
 }
 
@@ -488,6 +506,64 @@ bool overlaps(const Renderer::Box& a, const Renderer::Box& b) {
     return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
 }
 
+// A quad's corners in target pixels; false when a corner lies behind the eye.
+bool toPixels(const Quad& q, const M4& mvp, int targetW, int targetH, float (&px)[4], float (&py)[4]) {
+    const Vertex* corners[4] = {&q.bl, &q.br, &q.tr, &q.tl}; // around the outline
+    const float* m = mvp.m;
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& v = *corners[i];
+        const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+        if (w <= 1e-6f) return false;
+        px[i] = ((m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12]) / w + 1.f) * 0.5f * float(targetW);
+        py[i] = ((m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13]) / w + 1.f) * 0.5f * float(targetH);
+    }
+    return true;
+}
+
+// Whether the quad lies wholly outside the target (then it draws nothing).
+bool outsideTarget(const Quad& q, const M4& mvp, int targetW, int targetH) {
+    float px[4], py[4];
+    if (!toPixels(q, mvp, targetW, targetH, px, py)) return false;
+    const auto [minX, maxX] = std::minmax({px[0], px[1], px[2], px[3]});
+    const auto [minY, maxY] = std::minmax({py[0], py[1], py[2], py[3]});
+    return maxX <= 0.f || maxY <= 0.f || minX >= float(targetW) || minY >= float(targetH);
+}
+
+// The area in pixels of the part of a quad inside the target: the outline clipped edge by edge.
+double pixelArea(const Quad& q, const M4& mvp, int targetW, int targetH) {
+    float qx[4], qy[4];
+    if (!toPixels(q, mvp, targetW, targetH, qx, qy)) return 0.0;
+    std::vector<std::pair<double, double>> poly, next;
+    for (int i = 0; i < 4; ++i) poly.emplace_back(qx[i], qy[i]);
+    const double limit[4] = {0.0, double(targetW), 0.0, double(targetH)};
+    for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+        const bool alongX = edge < 2, keepAbove = edge % 2 == 0;
+        const auto inside = [&](const std::pair<double, double>& p) {
+            const double c = alongX ? p.first : p.second;
+            return keepAbove ? c >= limit[edge] : c <= limit[edge];
+        };
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const auto& a = poly[i];
+            const auto& b = poly[(i + 1) % poly.size()];
+            if (inside(a)) next.push_back(a);
+            if (inside(a) != inside(b)) {
+                const double ca = alongX ? a.first : a.second, cb = alongX ? b.first : b.second;
+                const double t = (limit[edge] - ca) / (cb - ca);
+                next.emplace_back(a.first + (b.first - a.first) * t, a.second + (b.second - a.second) * t);
+            }
+        }
+        poly.swap(next);
+    }
+    double twice = 0.0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const auto& a = poly[i];
+        const auto& b = poly[(i + 1) % poly.size()];
+        twice += a.first * b.second - b.first * a.second;
+    }
+    return std::fabs(twice) * 0.5;
+}
+
 // How far back a command may travel to join a batch of its texture, in batches and in pictures passed.
 constexpr size_t kMergeWindowOps = 48;
 constexpr size_t kMergeWindowBoxes = 512;
@@ -517,11 +593,11 @@ void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, bool reorder) {
         const Quad* quads = &queues_[queueIndex].quads[c.first];
         const auto sameState = [&c](const Op& op) {
             return op.kind == Op::BATCH && op.texture == c.texture && op.blend == c.blend &&
-                   op.threshold == c.alphaThreshold;
+                   op.threshold == c.alphaThreshold && !op.clipped && !c.clipped;
         };
         Op* target = !ops.empty() && sameState(ops.back()) ? &ops.back() : nullptr;
         const Box box = boundsOf(quads, c.count);
-        if (!target && reorder) {
+        if (!target && reorder && !c.clipped) {
             // Drawing order only matters where pictures overlap: a picture may join an earlier batch of its
             // texture when it covers nothing drawn since. Custom commands (stencil set-up) are never passed.
             size_t boxesSeen = 0;
@@ -545,6 +621,8 @@ void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, bool reorder) {
             op.blend = c.blend;
             op.threshold = c.alphaThreshold;
             op.texels = c.texels;
+            op.clipped = c.clipped;
+            op.clip = c.clip;
             ops.push_back(std::move(op));
             target = &ops.back();
         }
@@ -560,9 +638,41 @@ void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, int target
     plan(queueIndex, ops, reorder);
     std::vector<Vertex> vertices;
     const M4 mvp = fromMat4(viewProjection);
+    // With the depth test on every quad's depth step counts from the start of the run, so none is dropped.
+    const bool cull = trimming_ && !glIsEnabled(GL_DEPTH_TEST);
     for (Op& op : ops) {
         op.firstVertex = uint32_t(vertices.size());
-        for (const auto& [quads, count] : op.parts) vertices.insert(vertices.end(), &quads->bl, &quads->bl + size_t(count) * 4);
+        double area = 0.0;
+        for (const auto& [quads, count] : op.parts)
+            for (uint32_t i = 0; i < count; ++i) {
+                const Quad& quad = quads[i];
+                if (cull && outsideTarget(quad, mvp, targetW, targetH)) continue;
+                vertices.insert(vertices.end(), &quad.bl, &quad.bl + 4);
+                area += pixelArea(quad, mvp, targetW, targetH);
+            }
+        op.quadCount = uint32_t((vertices.size() - op.firstVertex) / 4);
+        if (op.clipped) {
+            // The pixels whose centres lie inside the clip: neighbouring clips share their edges exactly.
+            const float* m = mvp.m;
+            const auto column = [&](float x) {
+                const float px = (m[0] * x + m[12] + 1.f) * 0.5f * float(targetW);
+                return std::clamp(int(std::ceil(px - 0.5f)), 0, targetW);
+            };
+            const auto row = [&](float y) {
+                const float py = (m[5] * y + m[13] + 1.f) * 0.5f * float(targetH);
+                return std::clamp(int(std::ceil(py - 0.5f)), 0, targetH);
+            };
+            const int x0 = column(op.clip.minX), x1 = column(op.clip.maxX);
+            const int y0 = row(op.clip.minY), y1 = row(op.clip.maxY);
+            op.scissor[0] = std::min(x0, x1);
+            op.scissor[1] = std::min(y0, y1);
+            op.scissor[2] = std::abs(x1 - x0);
+            op.scissor[3] = std::abs(y1 - y0);
+            area = std::min(area, double(op.scissor[2]) * op.scissor[3]);
+            if (op.scissor[2] == 0 || op.scissor[3] == 0) op.quadCount = 0;
+        }
+        drawnPixels_ += std::llround(area);
+        if (!(op.blend == BlendFunc::DISABLE) && op.threshold < 0.f) blendedPixels_ += std::llround(area);
         op.nearest = op.texels.wide > 0 && op.texels.high > 0 && vertices.size() > op.firstVertex;
         for (size_t i = op.firstVertex; i < vertices.size() && op.nearest; i += 4)
             op.nearest = landsTexelForPixel(&vertices[i], mvp, targetW, targetH, op.texels);
@@ -572,6 +682,8 @@ void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, int target
             if ((v.r & v.g & v.b) != 255) colouring = Op::TINTED;
             else if (v.a != 255) colouring = Op::FADED;
         }
+        // Without a picture the white texture adds nothing: skip reading it.
+        if (trimming_ && op.texture == 0 && op.threshold < 0.f) colouring = Op::FLAT;
         op.colouring = colouring;
     }
     run(ops, vertices, viewProjection);
@@ -595,6 +707,8 @@ void Renderer::uploadVertices(const std::vector<Vertex>& vertices) {
     glEnableVertexAttribArray(ORDER);
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    scissorOn_ = false;
     boundProgram_ = 0;
     boundTexture_ = ~0u;
     boundBlend_ = BlendFunc::DISABLE;
@@ -621,9 +735,14 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
     if (vertices.empty() && ops.empty()) return;
     const unsigned runId = ++runCounter_;
     uploadVertices(vertices);
-    bool mvpSet[2][3] = {};
+    bool mvpSet[2][4] = {};
     for (const Op& op : ops) {
         if (op.kind == Op::CUSTOM) {
+            // Custom commands clear stencil bits, which a scissor would limit.
+            if (scissorOn_) {
+                glDisable(GL_SCISSOR_TEST);
+                scissorOn_ = false;
+            }
             op.fn();
             if (runCounter_ != runId || !stateKnown_) {
                 // The command drew through the renderer itself (a render target) or touched GL state.
@@ -666,6 +785,12 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
             }
             boundBlend_ = op.blend;
         }
+        if (op.clipped != scissorOn_) {
+            if (op.clipped) glEnable(GL_SCISSOR_TEST);
+            else glDisable(GL_SCISSOR_TEST);
+            scissorOn_ = op.clipped;
+        }
+        if (op.clipped) glScissor(op.scissor[0], op.scissor[1], op.scissor[2], op.scissor[3]);
         if (op.nearest) setFilter(GL_NEAREST);
         // Attribute pointers stay put across batches: a batch only picks its stretch of the index buffer,
         // which numbers the vertices of a window of kMaxBatchQuads quads from the window's start.
@@ -685,6 +810,10 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
             done += n;
         }
         if (op.nearest) setFilter(GL_LINEAR);
+    }
+    if (scissorOn_) {
+        glDisable(GL_SCISSOR_TEST);
+        scissorOn_ = false;
     }
 }
 

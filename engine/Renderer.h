@@ -22,6 +22,12 @@ struct BlendFunc {
     static const BlendFunc DISABLE;
 };
 
+// Whether a picture drawn at this opacity with this blending changes nothing on the target: fully
+// transparent with a blending that weighs the picture by its alpha.
+inline bool leavesNoTrace(uint8_t opacity, const BlendFunc& blend) {
+    return opacity == 0 && (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED || blend == BlendFunc::ADDITIVE);
+}
+
 struct Vertex {
     float x, y, z;
     uint8_t r, g, b, a;
@@ -82,8 +88,12 @@ public:
     // Queues quads already in node space; transform takes them to the design area. A texture of 0 draws
     // plain vertex colours. alphaThreshold < 0 draws normally; otherwise fragments whose alpha is not
     // above it are discarded (stencil shapes).
+    // With a clip (in node space; the transform must keep it upright), only the pixels whose centres lie
+    // inside it are drawn: a picture drawn in parts this way keeps its own triangles, and so exactly the
+    // texture coordinates it has when drawn whole.
     void addQuads(float globalZ, GLuint texture, const BlendFunc& blend, const Quad* quads, size_t count,
-                  const Mat4& transform, float alphaThreshold = -1.f, Texels texels = {});
+                  const Mat4& transform, float alphaThreshold = -1.f, Texels texels = {},
+                  const Box* clip = nullptr);
     // Runs fn at this point of the sorted order (GL state changes such as stencil set-up).
     void addCommand(float globalZ, std::function<void()> fn);
 
@@ -103,6 +113,16 @@ public:
     int getDrawCallCount() const { return drawCalls_; }
     // Of those, the ones sampled nearest because every quad landed texel for pixel.
     int getTexelForPixelDrawCount() const { return texelForPixelDraws_; }
+    // Pixels the last frame's quads covered (inside their targets), and of those the ones drawn with
+    // blending: what a software rasteriser spends its time on.
+    long long getDrawnPixelCount() const { return drawnPixels_; }
+    long long getBlendedPixelCount() const { return blendedPixels_; }
+
+    // Pictures that say where they are see-through are drawn trimmed to what they show, with their
+    // opaque middle unblended, and quads wholly outside the target are dropped: the same pixels for
+    // less work. On by default; off only to compare.
+    void setTrimming(bool on) { trimming_ = on; }
+    bool isTrimming() const { return trimming_; }
 
     // Stencil layers used by nested clipping nodes; called from queued commands.
     void pushStencilLayer(bool inverted, float alphaThreshold);
@@ -122,6 +142,8 @@ private:
         uint32_t first; // quads: first quad; custom: function index; group: queue index
         uint32_t count;
         Texels texels;
+        bool clipped;
+        Box clip; // in the design area
     };
     struct Queue {
         std::vector<Command> commands;
@@ -138,9 +160,12 @@ private:
     void ensureGL();
     struct Op {
         enum Kind : uint8_t { BATCH, CUSTOM } kind;
-        enum Colouring : uint8_t { PLAIN, FADED, TINTED };
+        enum Colouring : uint8_t { PLAIN, FADED, TINTED, FLAT };
         uint8_t colouring;
         bool nearest;  // every quad lands texel for pixel
+        bool clipped;  // drawn through a scissor rectangle, never shared with another command
+        Box clip;
+        GLint scissor[4];
         Texels texels; // shared by all its commands, or zero
         GLuint texture;
         BlendFunc blend;
@@ -168,7 +193,7 @@ private:
     std::vector<size_t> queueStack_;
     std::vector<size_t> detachedStack_;
 
-    Program programs_[2][3]; // [alpha test][colouring]
+    Program programs_[2][4]; // [alpha test][colouring]; no alpha-tested flat program
     GLuint vbo_ = 0, ibo_ = 0, orderVbo_ = 0, whiteTexture_ = 0;
     size_t orderCapacity_ = 0;
     bool glReady_ = false;
@@ -182,6 +207,8 @@ private:
     bool directorDepthTest_ = false; // the director's switch, taken at beginFrame
     int drawCalls_ = 0;
     int texelForPixelDraws_ = 0;
+    long long drawnPixels_ = 0, blendedPixels_ = 0;
+    bool trimming_ = true;
 
     struct StencilLayer {
         bool inverted;
@@ -191,6 +218,7 @@ private:
     GLuint boundProgram_ = 0, boundTexture_ = 0;
     BlendFunc boundBlend_{GL_ONE, GL_ZERO};
     bool stateKnown_ = false;
+    bool scissorOn_ = false;
     size_t boundWindow_ = ~size_t(0);
 };
 

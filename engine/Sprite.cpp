@@ -5,6 +5,8 @@
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace eng {
@@ -163,13 +165,87 @@ Quad Sprite::makeQuad() const {
     return q;
 }
 
+bool Sprite::drawInParts(Renderer& renderer, const Mat4& transform, const Quad& quad) const {
+    const PictureCoverage& coverage = _texture->getCoverage();
+    // Parts are scissor rectangles, which only fit a picture that stays upright in the window.
+    if (!renderer.isTrimming() || !coverage.known() || renderer.getProjection() != Renderer::Projection::_2D ||
+        transform.m[1] != 0.f || transform.m[4] != 0.f || renderer.getStencilThreshold() >= 0.f)
+        return false;
+    const bool over = _blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    if (!over && !(_blend == BlendFunc::ADDITIVE)) return false;
+    const float minX = _rect.getMinX(), maxX = _rect.getMaxX(), minY = _rect.getMinY(), maxY = _rect.getMaxY();
+    if (maxX <= minX || maxY <= minY) return false;
+    // The picture's own areas cut to the sprite's rectangle, in texels.
+    const auto cut = [&](const PictureCoverage::Area& a) {
+        Renderer::Box b{std::max(minX, float(a.x0)), std::max(minY, float(a.y0)), std::min(maxX, float(a.x1)),
+                        std::min(maxY, float(a.y1))};
+        if (a.empty() || b.maxX <= b.minX || b.maxY <= b.minY) b = {0.f, 0.f, 0.f, 0.f};
+        return b;
+    };
+    const Renderer::Box visible = cut(coverage.visible());
+    Renderer::Box solid = cut(coverage.solid());
+    const auto area = [](const Renderer::Box& b) { return double(b.maxX - b.minX) * double(b.maxY - b.minY); };
+    const double whole = double(maxX - minX) * double(maxY - minY);
+    // Each part is one more draw call; only large savings pay for them.
+    constexpr double kWorthIt = 128.0 * 128.0;
+    if (!(over && _displayedOpacity == 255) || area(solid) < kWorthIt) solid = {0.f, 0.f, 0.f, 0.f};
+    if (area(solid) == 0.0 && whole - area(visible) < kWorthIt) return false;
+
+    // Texel rectangle to node space (rows run from the top; flips mirror).
+    const float w = _contentSize.width, h = _contentSize.height;
+    const float sx = w / (maxX - minX), sy = h / (maxY - minY);
+    const auto toNode = [&](const Renderer::Box& t) {
+        float x0 = (t.minX - minX) * sx, x1 = (t.maxX - minX) * sx;
+        float y0 = (maxY - t.maxY) * sy, y1 = (maxY - t.minY) * sy;
+        if (_flippedX) x0 = w - x0, x1 = w - x1;
+        if (_flippedY) y0 = h - y0, y1 = h - y1;
+        return Renderer::Box{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    };
+    Quad q = quad;
+    const Texture2D::DrawSource source = _texture->drawSource(q);
+    const auto draw = [&](const Renderer::Box& texels, const BlendFunc& blend) {
+        if (texels.maxX <= texels.minX || texels.maxY <= texels.minY) return;
+        const Renderer::Box clip = toNode(texels);
+        renderer.addQuads(_globalZOrder, source.name, blend, &q, 1, transform, -1.f, source.texels, &clip);
+    };
+    if (area(visible) == 0.0) return true;
+    if (area(solid) == 0.0) {
+        draw(visible, _blend);
+        return true;
+    }
+    // The opaque middle unblended, and the frame around it in four strips.
+    draw(solid, BlendFunc::DISABLE);
+    draw({visible.minX, visible.minY, visible.maxX, solid.minY}, _blend);
+    draw({visible.minX, solid.maxY, visible.maxX, visible.maxY}, _blend);
+    draw({visible.minX, solid.minY, solid.minX, solid.maxY}, _blend);
+    draw({solid.maxX, solid.minY, visible.maxX, solid.maxY}, _blend);
+    return true;
+}
+
 void Sprite::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
     if (!_texture || _contentSize.width <= 0.f || _contentSize.height <= 0.f) return;
+    const bool stencil = renderer.getStencilThreshold() >= 0.f;
+    if (renderer.isTrimming() && !stencil && leavesNoTrace(_displayedOpacity, _blend)) return;
     Quad q = makeQuad();
-    const Texture2D::DrawSource source = _texture->drawSource(q);
     const bool solid = _texture->isOpaque() && _displayedOpacity == 255 && _blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    renderer.addQuads(_globalZOrder, source.name, solid ? BlendFunc::DISABLE : _blend, &q, 1, transform, -1.f,
-                      source.texels);
+    const BlendFunc blend = solid ? BlendFunc::DISABLE : _blend;
+    const Color3B c = _displayedColor;
+    if (renderer.isTrimming() && !stencil && _texture->isOneColour() && _displayedOpacity == 255 &&
+        (c.r & c.g & c.b) == 255) {
+        // Untinted, one colour everywhere: the same pixels as a flat quad of that colour.
+        const Color4B one = _texture->getOneColour();
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+            v->r = one.r;
+            v->g = one.g;
+            v->b = one.b;
+            v->a = one.a;
+        }
+        renderer.addQuads(_globalZOrder, 0, blend, &q, 1, transform);
+        return;
+    }
+    if (drawInParts(renderer, transform, q)) return;
+    const Texture2D::DrawSource source = _texture->drawSource(q);
+    renderer.addQuads(_globalZOrder, source.name, blend, &q, 1, transform, -1.f, source.texels);
 }
 
 } // namespace eng

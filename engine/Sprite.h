@@ -7,6 +7,7 @@
 #include "engine/Renderer.h"
 
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -57,6 +58,9 @@ public:
 
     // The quad this sprite draws in its own space, with texture coordinates, colour and flips applied.
     Quad makeQuad() const;
+    // Draws a see-through picture in parts: what shows nothing left out, the opaque middle unblended.
+    // False when it is better drawn whole.
+    bool drawInParts(Renderer& renderer, const Mat4& transform, const Quad& quad) const;
 
 protected:
     Texture2D* _texture = nullptr;

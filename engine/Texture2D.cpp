@@ -3,6 +3,8 @@
 #include "engine/Image.h"
 #include "engine/Renderer.h"
 
+#include <cstring>
+
 namespace eng {
 namespace {
 
@@ -136,6 +138,8 @@ bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat fmt, 
                              const Size& contentSize) {
     if (!upload(data, dataLen, fmt, pixelsWide, pixelsHigh)) return false;
     contentSize_ = contentSize;
+    oneColour_ = false;
+    coverage_.clear();
     opaque_ = fmt == PixelFormat::RGB888 || fmt == PixelFormat::RGB565 || fmt == PixelFormat::I8;
     return true;
 }
@@ -152,9 +156,15 @@ bool Texture2D::initWithImage(const Image* image) {
                       image->getHeight(), Size(float(image->getWidth()), float(image->getHeight()))))
         return false;
     const uint8_t* p = image->getData();
+    const size_t len = size_t(image->getWidth()) * size_t(image->getHeight()) * 4;
     bool opaque = true;
-    for (size_t i = 3; i < image->getDataLen() && opaque; i += 4) opaque = p[i] == 255;
+    for (size_t i = 3; i < len && opaque; i += 4) opaque = p[i] == 255;
     opaque_ = opaque;
+    bool one = true;
+    for (size_t i = 4; i < len && one; i += 4) one = std::memcmp(p, p + i, 4) == 0;
+    oneColour_ = one;
+    colour_ = Color4B(p[0], p[1], p[2], p[3]);
+    if (!opaque_ && !oneColour_) coverage_.measure(p, image->getWidth(), image->getHeight());
     return true;
 }
 

@@ -2,6 +2,7 @@
 // kinds of texture from it (the destructor is virtual and deletes the GL name).
 #pragma once
 
+#include "engine/PictureCoverage.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/TextureAtlas.h"
@@ -63,6 +64,13 @@ public:
     // pixels itself keeps the flag right with setOpaque.
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
+    // Every pixel the same colour (a dimmer, a plain panel): such a picture can be drawn as a flat quad
+    // of that colour without reading a texel. Known for pictures loaded from images only.
+    bool isOneColour() const { return oneColour_; }
+    Color4B getOneColour() const { return colour_; }
+    // Where the picture is clear, opaque or in between; measured for see-through pictures loaded from
+    // images, unknown otherwise.
+    const PictureCoverage& getCoverage() const { return coverage_; }
 
     // Small RGBA pictures are also copied into a shared atlas page so that sprites of different pictures
     // batch together. Pictures from images share by default; a texture whose pixels change (a label's)
@@ -97,6 +105,9 @@ private:
     int pixelsHigh_ = 0;
     Size contentSize_;
     bool opaque_ = false;
+    bool oneColour_ = false;
+    Color4B colour_;
+    PictureCoverage coverage_;
     std::string key_;
 };
 
