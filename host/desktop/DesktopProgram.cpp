@@ -55,8 +55,10 @@
 
 // The game library's start-up hook; absent when the program is built without the game.
 extern "C" void ink_parlour_app_init(JNIEnv* env) __attribute__((weak));
-// Where the game keeps the pictures of finished tattoos; absent without the game.
+// Where the game keeps the pictures of finished tattoos, and the wait for the last ones to be written;
+// absent without the game.
 extern "C" void ink_parlour_set_gallery_dir(const char* dir) __attribute__((weak));
+extern "C" void ink_parlour_finish_gallery() __attribute__((weak));
 
 namespace {
 
@@ -452,6 +454,8 @@ int runDesktopProgram(int argc, const char* const* argv) {
     if (bot && bot->gaveUp()) exitCode = 3;
 #endif
 
+    // A tattoo finished just before the end is still written, and traced, before the trace closes.
+    if (ink_parlour_finish_gallery) ink_parlour_finish_gallery();
     eng::Director::destroyInstance();
 #ifdef INK_HAVE_DESKTOP_HOST
     eng::Host::set(nullptr);

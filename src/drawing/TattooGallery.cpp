@@ -179,3 +179,7 @@ void TattooGallery::WaitIdle() {
 extern "C" void ink_parlour_set_gallery_dir(const char* dir) {
     TattooGallery::SetFolder(dir ? dir : "");
 }
+
+extern "C" void ink_parlour_finish_gallery() {
+    TattooGallery::WaitIdle();
+}

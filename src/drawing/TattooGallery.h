@@ -33,3 +33,5 @@ public:
 
 // The desktop program's --gallery-dir: an empty or null folder restores the default.
 extern "C" void ink_parlour_set_gallery_dir(const char* dir);
+// The desktop program's last step before it closes: every queued picture written.
+extern "C" void ink_parlour_finish_gallery();
