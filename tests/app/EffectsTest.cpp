@@ -219,8 +219,9 @@ class RoundFade : public EffectsTest {
 protected:
     void SetUp() override
     {
+        // Like every other drawing fixture: without a GL context the test fails rather than passing unseen.
         gl_ = eng::GLContext::createHeadless(64, 64);
-        if (!gl_ || !gl_->makeCurrent()) GTEST_SKIP() << "no headless GL context";
+        ASSERT_TRUE(gl_ && gl_->makeCurrent()) << "no headless GL context";
         EffectsTest::SetUp();
         std::vector<uint8_t> pixels(16 * 16 * 4, 255);
         eng::Image image;
@@ -230,7 +231,6 @@ protected:
 
     void TearDown() override
     {
-        if (!gl_) return;
         EffectsTest::TearDown();
         gl_.reset();
     }

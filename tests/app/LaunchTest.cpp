@@ -269,16 +269,19 @@ TEST_F(Launch, BackgroundSilencesAndForegroundRestoresBySettings)
         SCOPED_TRACE(testing::Message() << "music " << c.music << " effects " << c.effects);
         ::music = c.music;
         ::effects = c.effects;
+        // Each case sees only its own trip to the background.
+        audio_->clearCalls();
         app->applicationDidEnterBackground();
         EXPECT_FALSE(eng::Director::getInstance()->isAnimating());
         EXPECT_FLOAT_EQ(0.0f, audio->getBackgroundMusicVolume());
         EXPECT_FLOAT_EQ(0.0f, audio->getEffectsVolume());
-        EXPECT_FALSE(audio_->getCalls(eng::RecordingAudioBackend::Op::PauseAllEffects).empty());
+        EXPECT_EQ(1u, audio_->getCalls(eng::RecordingAudioBackend::Op::PauseAllEffects).size());
+        EXPECT_TRUE(audio_->getCalls(eng::RecordingAudioBackend::Op::ResumeAllEffects).empty());
         app->applicationWillEnterForeground();
         EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
         EXPECT_FLOAT_EQ(c.musicAfter, audio->getBackgroundMusicVolume());
         EXPECT_FLOAT_EQ(c.effectsAfter, audio->getEffectsVolume());
-        EXPECT_FALSE(audio_->getCalls(eng::RecordingAudioBackend::Op::ResumeAllEffects).empty());
+        EXPECT_EQ(1u, audio_->getCalls(eng::RecordingAudioBackend::Op::ResumeAllEffects).size());
     }
     // The background never touches the save.
     trace_.clear();

@@ -20,13 +20,6 @@ std::set<std::string> manifest() {
   return names;
 }
 
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(AssetNameScanner, FindsAssetLiteralsButNotCommentsOrOtherStrings) {
   const std::string source = R"src(
     // "Commented.png" is not loaded
@@ -102,23 +95,14 @@ TEST(AssetNames, EveryPatternTheScreensUseIsGeneratedOverItsWholeRange) {
 TEST(AssetNames, EveryNameInTheGameSourceIsInTheManifest) {
   const std::set<std::string> have = manifest();
   ASSERT_FALSE(have.empty()) << "no manifest in " << INK_ASSET_DIR;
-  const std::filesystem::path src = std::filesystem::path(INK_SOURCE_DIR) / "src";
-  std::vector<std::string> problems;
-  if (std::filesystem::is_directory(src)) {
-    for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
-      const auto ext = e.path().extension();
-      if (ext != ".cpp" && ext != ".h") continue;
-      for (const std::string& lit : assetLiterals(readFile(e.path()))) {
-        const auto names = expandAssetPattern(lit);
-        if (!names) {
-          problems.push_back(e.path().filename().string() + ": no known range for \"" + lit + "\"");
-          continue;
-        }
-        for (const std::string& n : *names)
-          if (!have.count(n)) problems.push_back(e.path().filename().string() + ": \"" + n + "\" is not generated");
-      }
-    }
-  }
+  const GameSourceNames game = scanGameSource(std::filesystem::path(INK_SOURCE_DIR) / "src");
+  // A wrong folder, or a scanner that stopped recognising the game's calls, would find next to nothing
+  // and pass: the screens name far more than this.
+  EXPECT_GE(game.filesRead, 40u);
+  EXPECT_GE(game.names.size(), 1000u);
+  std::vector<std::string> problems = game.unexpanded;
+  for (const std::string& n : game.names)
+    if (!have.count(n)) problems.push_back("\"" + n + "\" is not generated");
   std::ostringstream msg;
   for (size_t i = 0; i < std::min<size_t>(problems.size(), 30); ++i) msg << problems[i] << "\n";
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems:\n" << msg.str();

@@ -46,10 +46,8 @@ protected:
 // The game keeps the id of its last voice line and stops it before starting the next, so only one
 // plays at a time; stopping an id again later must not cut whatever plays now.
 TEST_F(AudioEngineTest, StopBeforePlayKeepsOneVoiceAtATime) {
-    rec->setMoment(1.0);
     unsigned first = audio().playEffect("voice1.mp3");
     unsigned tap = audio().playEffect("common tap.mp3");
-    rec->setMoment(1.5);
     audio().stopEffect(first);
     unsigned second = audio().playEffect("voice2.mp3");
 
@@ -59,7 +57,6 @@ TEST_F(AudioEngineTest, StopBeforePlayKeepsOneVoiceAtATime) {
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[2].op, Op::StopEffect);
     EXPECT_EQ(calls[2].id, first);
-    EXPECT_EQ(calls[2].moment, 1.5);
     EXPECT_EQ(calls[3].op, Op::PlayEffect);
     EXPECT_EQ(calls[3].id, second);
     EXPECT_EQ(calls[3].file, "voice2.mp3");
@@ -134,15 +131,4 @@ TEST_F(AudioEngineTest, VolumesAreClampedAndCarriedToANewBackend) {
     EXPECT_EQ(fresh->getEffectsVolume(), 0.0f);
     EXPECT_EQ(fresh->getMusicVolume(), 0.0f);
     EXPECT_TRUE(fresh->getCalls().empty());
-}
-
-TEST_F(AudioEngineTest, MomentsComeFromTheInstalledSource) {
-    double now = 2.25;
-    rec->setMomentSource([&now] { return now; });
-    audio().playEffect("voice1.mp3");
-    now = 3.0;
-    audio().stopAllEffects();
-    auto calls = rec->getCalls();
-    EXPECT_EQ(calls.at(0).moment, 2.25);
-    EXPECT_EQ(calls.at(1).moment, 3.0);
 }

@@ -1,6 +1,7 @@
 // Every particle file parses as a property list with the keys the engine reads, names a picture that exists,
 // carries the same picture inline, and behaves as its use needs (bursts end, trails run until stopped, ...).
 #include "AssetDir.h"
+#include "AssetNameScanner.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -174,12 +175,16 @@ INSTANTIATE_TEST_SUITE_P(AllParticles, ParticleFile, ::testing::ValuesIn(kUses),
 
 TEST(ParticleSet, GeneratorMakesEveryParticleFileTheGameNames)
 {
-    std::set<std::string> expected;
-    for (const Use& u : kUses) expected.insert(u.file);
+    const std::set<std::string> named = scanGameSource(std::filesystem::path(INK_SOURCE_DIR) / "src").endingIn(".plist");
+    ASSERT_GE(named.size(), 5u) << "the game's code should name its particle files";
     std::set<std::string> generated;
     for (const std::string& f : soundtest::generatedFiles())
         if (f.size() > 6 && f.compare(f.size() - 6, 6, ".plist") == 0) generated.insert(f);
-    EXPECT_EQ(generated, expected);
+    EXPECT_EQ(generated, named);
+    // Every particle file the game uses has its behaviour checked above.
+    std::set<std::string> checked;
+    for (const Use& u : kUses) checked.insert(u.file);
+    for (const std::string& f : named) EXPECT_TRUE(checked.count(f)) << f << " has no expected behaviour";
 }
 
 }  // namespace

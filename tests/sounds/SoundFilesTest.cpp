@@ -1,6 +1,7 @@
 // Every sound decodes through SDL2_mixer (as the game loads it), lasts as long as its use needs, is neither
 // silent nor clipped, starts and stops without a click, and the music loops without a seam.
 #include "AssetDir.h"
+#include "AssetNameScanner.h"
 #include "Music.h"
 
 #include <SDL.h>
@@ -133,6 +134,17 @@ INSTANTIATE_TEST_SUITE_P(AllSounds, SoundFile, ::testing::ValuesIn(kSounds), [](
     return name;
 });
 
+// The tunes the game loops are the generator's songs, so each is checked for its seam below.
+TEST(MusicLoop, EveryLoopedTuneIsASong)
+{
+    std::set<std::string> songs, loops;
+    for (const soundgen::SongDef& song : soundgen::songTable()) songs.insert(song.file);
+    for (const Expected& e : kSounds)
+        if (e.kind == Kind::Loop) loops.insert(e.file);
+    ASSERT_FALSE(loops.empty());
+    EXPECT_EQ(songs, loops);
+}
+
 TEST(MusicLoop, DecodesToExactlyOneLoopAndJoinsWithoutAJump)
 {
     for (const soundgen::SongDef& song : soundgen::songTable()) {
@@ -170,13 +182,16 @@ TEST(MusicLoop, OpensAsStreamedMusic)
 
 TEST(SoundSet, GeneratorMakesExactlyTheSoundsTheGameNames)
 {
-    std::set<std::string> expected;
-    for (const Expected& e : kSounds) expected.insert(e.file);
+    const std::set<std::string> named = scanGameSource(std::filesystem::path(INK_SOURCE_DIR) / "src").endingIn(".mp3");
+    ASSERT_GE(named.size(), 20u) << "the game's code should name its sounds";
     std::set<std::string> generated;
     for (const std::string& f : soundtest::generatedFiles())
         if (f.size() > 4 && f.compare(f.size() - 4, 4, ".mp3") == 0) generated.insert(f);
-    EXPECT_EQ(generated, expected);
-    for (const std::string& f : expected) EXPECT_TRUE(std::filesystem::is_regular_file(assetDir() / f)) << f;
+    EXPECT_EQ(generated, named);
+    // Every sound the game plays has its length and level checked above.
+    std::set<std::string> checked;
+    for (const Expected& e : kSounds) checked.insert(e.file);
+    for (const std::string& f : named) EXPECT_TRUE(checked.count(f)) << f << " has no expected length";
 }
 
 }  // namespace

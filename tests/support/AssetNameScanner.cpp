@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -233,4 +235,35 @@ std::vector<std::string> knownAssetPatterns() {
   std::vector<std::string> out;
   for (const auto& [k, v] : patternTable()) out.push_back(k);
   return out;
+}
+
+std::set<std::string> GameSourceNames::endingIn(const std::string& extension) const {
+  std::set<std::string> out;
+  for (const std::string& n : names)
+    if (n.size() > extension.size() && n.compare(n.size() - extension.size(), extension.size(), extension) == 0)
+      out.insert(n);
+  return out;
+}
+
+GameSourceNames scanGameSource(const std::filesystem::path& sourceDir) {
+  GameSourceNames found;
+  std::error_code error;
+  if (!std::filesystem::is_directory(sourceDir, error)) return found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(sourceDir, error)) {
+    const auto ext = entry.path().extension();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ++found.filesRead;
+    for (const std::string& literal : assetLiterals(text.str())) {
+      const auto names = expandAssetPattern(literal);
+      if (!names) {
+        found.unexpanded.push_back(entry.path().filename().string() + ": \"" + literal + "\"");
+        continue;
+      }
+      found.names.insert(names->begin(), names->end());
+    }
+  }
+  return found;
 }
