@@ -1,36 +1,31 @@
 // Pictures whose content the game relies on: real colours, sizes the layouts assume, and
 // transparency where other nodes must show through.
 #include "Png.h"
+#include "drawing/ColourTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 TEST(Pictures, ShadeSwatchesShowTheColoursTheFillUses) {
-  struct Case {
-    const char* file;
-    uint8_t r, g, b;
-  };
-  // first and last shade of every main colour, as the drawing screen's colour table fills them
-  const Case cases[] = {
-      {"ShadeThumb1_1.png", 156, 191, 230}, {"ShadeThumb1_10.png", 0, 30, 59},
-      {"ShadeThumb2_1.png", 191, 228, 27},  {"ShadeThumb2_10.png", 0, 22, 3},
-      {"ShadeThumb3_1.png", 64, 17, 0},     {"ShadeThumb3_10.png", 255, 138, 0},
-      {"ShadeThumb4_1.png", 255, 231, 114}, {"ShadeThumb4_10.png", 183, 135, 0},
-      {"ShadeThumb5_1.png", 241, 2, 255},   {"ShadeThumb5_10.png", 31, 1, 37},
-      {"ShadeThumb6_1.png", 255, 150, 156}, {"ShadeThumb6_10.png", 45, 1, 4},
-      {"ShadeThumb7_1.png", 254, 254, 254}, {"ShadeThumb7_10.png", 10, 10, 10},
-      {"ShadeThumb8_1.png", 255, 161, 235}, {"ShadeThumb8_10.png", 58, 0, 53},
-  };
-  for (const Case& c : cases) {
-    RgbaImage img;
-    ASSERT_TRUE(readPng(assetPath(c.file), img)) << c.file;
-    const uint8_t* p = img.at(img.width / 2, img.height / 2 + 8);
-    EXPECT_EQ(p[3], 255) << c.file;
-    EXPECT_LE(std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b), 3) << c.file;
+  // Every shade thumbnail of the colour panels against the drawing screen's own colour table, the one
+  // its fill paints with: a thumbnail that promises another shade than the fill lays down fails here.
+  for (int colour = 1; colour <= kMainColourCount; ++colour) {
+    for (int shade = 1; shade <= kShadeCount; ++shade) {
+      const std::string file = "ShadeThumb" + std::to_string(colour) + "_" + std::to_string(shade) + ".png";
+      const eng::Color4B want = ColourTableEntry(colour, shade);
+      RgbaImage img;
+      ASSERT_TRUE(readPng(assetPath(file), img)) << file;
+      const uint8_t* p = img.at(img.width / 2, img.height / 2 + 8);
+      EXPECT_EQ(p[3], 255) << file;
+      EXPECT_LE(std::abs(p[0] - want.r) + std::abs(p[1] - want.g) + std::abs(p[2] - want.b), 3)
+          << file << " shows " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << " for " << int(want.r) << ","
+          << int(want.g) << "," << int(want.b);
+    }
   }
 }
 

@@ -20,6 +20,10 @@ using eng::SdlAudioBackend;
 
 namespace {
 
+// The dummy driver plays in real time, and the checks expect an effect started a moment ago to be playing
+// still: the tone outlasts any stall of a loaded machine (a sanitizer build at full parallelism) by far.
+constexpr double kToneSeconds = 30.0;
+
 bool writeToneMp3(const std::string& path, double seconds) {
     const int rate = 44100;
     std::vector<short> pcm(static_cast<size_t>(seconds * rate));
@@ -47,7 +51,7 @@ class SdlAudioBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Log::setSink([](const std::string&, const std::string&) {});
-        ASSERT_TRUE(writeToneMp3(dir.file("tone.mp3"), 3.0));
+        ASSERT_TRUE(writeToneMp3(dir.file("tone.mp3"), kToneSeconds));
         std::ofstream(dir.file("broken.mp3"), std::ios::binary) << "ID3 but nothing after it";
         backend = SdlAudioBackend::create();
         ASSERT_NE(backend, nullptr) << "SDL2_mixer could not open the (dummy) audio device";
@@ -92,7 +96,7 @@ TEST_F(SdlAudioBackendTest, PitchPlaysAResampledCopy) {
         return std::pair<size_t, size_t>{frames, crossings};
     };
     auto [frames, crossings] = measure(1.0f);
-    ASSERT_GT(frames, 44100u * 2); // about 3 s of the 440 Hz tone
+    ASSERT_GT(frames, static_cast<size_t>(44100 * (kToneSeconds - 1))); // the whole 440 Hz tone
     for (float pitch : {2.0f, 0.5f, 1.25f}) {
         SCOPED_TRACE(pitch);
         auto [f, c] = measure(pitch);

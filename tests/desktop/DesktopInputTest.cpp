@@ -374,15 +374,28 @@ TEST(WindowInputTest, CtrlDragIsAPinch) {
 
 TEST(WindowInputTest, BackKeysAndBackground) {
     WindowInput in(768, 1024);
-    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_a}) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = key;
-        in.handle(e, 300, 400);
+    // Each key pressed, held long enough to repeat, and released, in a frame of its own.
+    struct Case {
+        SDL_Keycode key;
+        std::vector<K> kinds;
+    };
+    const Case cases[] = {{SDLK_ESCAPE, {K::KeyBack, K::KeyBackReleased}},
+                          {SDLK_BACKSPACE, {K::KeyBack, K::KeyBackReleased}},
+                          {SDLK_AC_BACK, {K::KeyBack, K::KeyBackReleased}},
+                          {SDLK_a, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        for (const auto& [type, repeat] : {std::pair{SDL_KEYDOWN, 0}, std::pair{SDL_KEYDOWN, 1}, std::pair{SDL_KEYUP, 0}}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.repeat = static_cast<Uint8>(repeat);
+            e.key.keysym.sym = c.key;
+            in.handle(e, 300, 400);
+        }
+        std::vector<K> kinds;
+        for (const auto& event : in.takeFrame().events) kinds.push_back(event.kind);
+        EXPECT_EQ(kinds, c.kinds);
     }
-    FrameInput f = in.takeFrame();
-    ASSERT_EQ(f.events.size(), 2u);
-    EXPECT_EQ(f.events[0].kind, K::KeyBack);
 
     in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), 300, 400);
     in.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED), 300, 400); // still one trip to the background

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <GLES2/gl2.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "engine/GLContext.h"
 #include "engine/Image.h"
 #include "engine/Renderer.h"
+#include "engine/Texture2D.h"
 
 namespace drawtest {
 
@@ -58,6 +61,27 @@ eng::Scene* freshScene() {
 
 void stepFrames(int frames) {
     for (int i = 0; i < frames; ++i) eng::Director::getInstance()->step(kStep);
+}
+
+std::vector<uint8_t> gpuPixels(const eng::Texture2D* texture) {
+    if (!texture) return {};
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(), 0);
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    } else {
+        pixels.clear();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+    return pixels;
 }
 
 eng::RecordingAudioBackend* recordAudio() { return eng::AudioEngine::getInstance()->useRecordingBackend(); }

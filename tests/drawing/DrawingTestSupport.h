@@ -2,12 +2,17 @@
 // design area, the recording audio backend, and hand-drawn line-art fixtures written as PNG files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/RecordingAudioBackend.h"
 #include "engine/Scene.h"
 #include "engine/Types.h"
+
+namespace eng {
+class Texture2D;
+}
 
 namespace drawtest {
 
@@ -18,6 +23,10 @@ eng::Scene* freshScene();
 // Steps the director at the fixed test step.
 void stepFrames(int frames);
 constexpr float kStep = 1.0f / 60.0f;
+
+// A texture's GPU copy read back through a framebuffer: RGBA, rows as stored (the first uploaded row
+// first); empty when it cannot be read.
+std::vector<uint8_t> gpuPixels(const eng::Texture2D* texture);
 
 eng::RecordingAudioBackend* recordAudio();
 // Files started since recordAudio() (in order).

@@ -188,7 +188,9 @@ TEST_F(FloodFill, FillWorksThroughAMovedAndScaledLayer) {
 TEST_F(FloodFill, FillUploadsTheColoursToTheGPU) {
     load(kRooms);
     tap(0, 0, kBlue);
-    EXPECT_FALSE(layer->getColourTexture()->isDirty());
+    tap(3, 1, kRed);
+    EXPECT_EQ(state()[1], "B#RRRRRR#...");
+    expectTextureMatchesState();
 }
 
 // A serpentine corridor one pixel wide: every run is a single pixel, so the fill keeps many runs pending.

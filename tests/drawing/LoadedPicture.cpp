@@ -72,11 +72,21 @@ std::vector<std::string> LoadedPicture::state() const {
 void LoadedPicture::expectTextureMatchesState() const {
     VuTexture2DMutable* texture = layer->getColourTexture();
     ASSERT_NE(texture, nullptr);
-    int mismatches = 0;
-    for (int y = 0; y < layer->getPictureHeight(); ++y)
-        for (int x = 0; x < layer->getPictureWidth(); ++x)
-            if (texture->pixelAt(eng::Vec2{float(x), float(y)}) != layer->colourAt(x, y)) ++mismatches;
-    EXPECT_EQ(mismatches, 0);
+    ASSERT_EQ(texture->getMutableFormat(), eng::PixelFormat::RGBA8888);
+    // The copy in memory, and the one the GPU draws from.
+    const std::vector<uint8_t> gpu = gpuPixels(texture);
+    ASSERT_EQ(gpu.size(), static_cast<size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4);
+    int inMemory = 0, onGpu = 0;
+    for (int y = 0; y < layer->getPictureHeight(); ++y) {
+        for (int x = 0; x < layer->getPictureWidth(); ++x) {
+            const eng::Color4B want = layer->colourAt(x, y);
+            if (texture->pixelAt(eng::Vec2{float(x), float(y)}) != want) ++inMemory;
+            const uint8_t* p = &gpu[(static_cast<size_t>(y) * texture->getPixelsWide() + x) * 4];
+            if (eng::Color4B{p[0], p[1], p[2], p[3]} != want) ++onGpu;
+        }
+    }
+    EXPECT_EQ(inMemory, 0);
+    EXPECT_EQ(onGpu, 0) << "the GPU copy lags behind the colouring";
 }
 
 }  // namespace drawtest

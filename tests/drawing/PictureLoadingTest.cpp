@@ -19,28 +19,6 @@ namespace {
 using Art = std::vector<std::string>;
 using PictureLoading = LoadedPicture;
 
-// Reads the GPU copy of a texture back through a framebuffer, rows as stored.
-std::vector<uint8_t> gpuPixels(eng::Texture2D* texture) {
-    const int w = texture->getPixelsWide();
-    const int h = texture->getPixelsHigh();
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(), 0);
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    } else {
-        pixels.clear();
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glDeleteFramebuffers(1, &fbo);
-    return pixels;
-}
-
 // The picture reads back upright: top row of the art at the top of the layer, the file's extra right
 // column and bottom row dropped.
 TEST_F(PictureLoading, DarkPixelsBecomeOutlineAndTheRestIsFree) {

@@ -13,9 +13,12 @@ struct StackFixture : ::testing::Test {
 TEST_F(StackFixture, PushWritesPastTheFirstSlotAndPopsNewestFirst) {
     ASSERT_TRUE(allocStack(stack, 10 * sizeof(_vuRange)));
     EXPECT_TRUE(checkStack(stack));
+    // A mark in the first slot, so that a write there shows whatever the fresh memory held.
+    stack.memory[0] = _vuRange{-7, -8, -9};
     ASSERT_TRUE(pushRange(stack, _vuRange{1, 2, 3}));
     EXPECT_EQ(stack.top, stack.memory + 1);
-    EXPECT_EQ(stack.memory[0].first, 0) << "the slot at memory stays unused";
+    EXPECT_EQ(stack.memory[0].first, -7) << "the slot at memory stays unused";
+    EXPECT_EQ(stack.memory[0].row, -9);
     ASSERT_TRUE(pushRange(stack, _vuRange{4, 5, 6}));
     EXPECT_FALSE(checkStack(stack));
 

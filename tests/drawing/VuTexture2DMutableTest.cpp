@@ -214,32 +214,13 @@ TEST_F(MutableTexture, BufferPointerCanBeSwappedWithoutFreeing) {
     EXPECT_EQ(t->pixelAt(Vec2{1, 1}), (Color4B{0, 0, 0, 0}));
 }
 
-// Reads a texture's GPU copy through a framebuffer, rows as stored.
-std::vector<uint8_t> readBack(VuTexture2DMutable* t) {
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->getName(), 0);
-    std::vector<uint8_t> pixels(static_cast<size_t>(t->getPixelsWide()) * t->getPixelsHigh() * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-        glReadPixels(0, 0, t->getPixelsWide(), t->getPixelsHigh(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    else
-        pixels.clear();
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glDeleteFramebuffers(1, &fbo);
-    return pixels;
-}
-
 TEST_F(MutableTexture, ApplyUploadsTheWholeBufferAndUnbinds) {
     // An odd width, so a row is not a multiple of four bytes in the smaller formats either.
     VuTexture2DMutable* t = make(PixelFormat::RGBA8888, 5, 3, eng::Size{5, 3});
     t->setPixelAt(Vec2{0, 0}, Color4B{10, 20, 30, 40});
     t->setPixelAt(Vec2{4, 2}, Color4B{50, 60, 70, 80});
     EXPECT_TRUE(t->isDirty());
-    std::vector<uint8_t> before = readBack(t);
+    std::vector<uint8_t> before = gpuPixels(t);
     ASSERT_EQ(before.size(), 60u);
     EXPECT_EQ(before[0], 0) << "pixels change on the GPU only at apply";
     t->apply();
@@ -248,7 +229,7 @@ TEST_F(MutableTexture, ApplyUploadsTheWholeBufferAndUnbinds) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    const std::vector<uint8_t> after = readBack(t);
+    const std::vector<uint8_t> after = gpuPixels(t);
     ASSERT_EQ(after.size(), 60u);
     EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 4), (std::vector<uint8_t>{10, 20, 30, 40}));
     EXPECT_EQ(std::vector<uint8_t>(after.end() - 4, after.end()), (std::vector<uint8_t>{50, 60, 70, 80}));
