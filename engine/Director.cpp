@@ -92,7 +92,11 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     scene->retain();
-    _sceneStack.back()->release();
+    // A covered scene replaced after the ones above it were popped never becomes the outgoing scene of a
+    // change, so it is cleaned up here (as a covered scene that is popped is).
+    Scene* replaced = _sceneStack.back();
+    if (replaced != _runningScene) replaced->cleanup();
+    replaced->release();
     _sceneStack.back() = scene;
     _nextScene = scene;
     _pendingTrace = "scene";

@@ -95,8 +95,11 @@ void ExitPopUp::Leave(eng::Sprite* button) {
             unscheduleAllCallbacks();
             unscheduleUpdate();
             demoClass::ShowFullScreenAd();
-            eng::Director::getInstance()->replaceScene(
-                TransitionRoundFade::create(0.1f, SubLevelScreen::createScene()));
+            // Left from a design book or the drawing screen, the level has the shop floor (and the books)
+            // under the running screen: the whole level goes, not just its top screen.
+            auto* director = eng::Director::getInstance();
+            director->popToRootScene();
+            director->replaceScene(TransitionRoundFade::create(0.1f, SubLevelScreen::createScene()));
             retain();  // outlive this callback; released with the frame's pool
             removeFromParent();
             autorelease();

@@ -143,21 +143,35 @@ TEST_F(EngineTest, SceneStillOnTheStackKeepsItsTimersThroughChangesInOneFrame) {
 
 TEST_F(EngineTest, ReplacedSceneIsCleanedUpAndFreed) {
     static int destroyed;
-    destroyed = 0;
     struct Counted : Scene {
         static Counted* create() { return createAutoreleased<Counted>(); }
         ~Counted() override { ++destroyed; }
     };
-    Counted* old = Counted::create();
-    old->addChild(Layer::create());
-    director->runWithScene(old);
-    step();
-    int calls = 0;
-    old->scheduleOnce([&](float) { ++calls; }, 0.5f, "late");
-    director->replaceScene(screen<game::MainScreen>());
-    step(60);
-    EXPECT_EQ(calls, 0);
-    EXPECT_EQ(destroyed, 1);
+    // Replacing the running scene; and leaving a screen pushed over two others for a new one, by popping
+    // to the bottom scene and replacing it in the same frame: the covered bottom scene must go too.
+    for (const bool fromPushedScreen : {false, true}) {
+        SCOPED_TRACE(fromPushedScreen ? "popped to the bottom, then replaced" : "running scene replaced");
+        destroyed = 0;
+        Counted* old = Counted::create();
+        old->addChild(Layer::create());
+        director->runWithScene(old);
+        step();
+        int calls = 0;
+        old->scheduleOnce([&](float) { ++calls; }, 0.5f, "late");
+        old->runAction(DelayTime::create(100.0f));  // a running action holds its node until cleaned up
+        if (fromPushedScreen) {
+            director->pushScene(screen<game::DesignBook>());
+            director->pushScene(screen<game::PlayArea>());
+            step();
+            director->popToRootScene();
+        }
+        director->replaceScene(screen<game::MainScreen>());
+        step(60);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(director->getSceneStackSize(), 1u);
+        EXPECT_EQ(static_cast<Scene*>(director->getRunningScene())->getScreenName(), "MainScreen");
+    }
 }
 
 TEST_F(EngineTest, PopToLevelAndPoppingTheLastScene) {

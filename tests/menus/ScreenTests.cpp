@@ -672,10 +672,18 @@ TEST_F(CongratulationTest, ShownFromTwoToFiveSecondsWhateverIsTappedThenGoneByIt
 
 class ExitPopUpTest : public ScreenFixture {
 protected:
-    ExitPopUp* Open() {
+    // The popup over a screen that `covered` others lie under (the shop floor under a book under the
+    // drawing screen).
+    ExitPopUp* Open(int covered = 0) {
         eng::Scene* scene = nullptr;
         eng::Layer* screen = BareScreen(scene);
         Run(scene);
+        for (int i = 0; i < covered; ++i) {
+            eng::Scene* over = nullptr;
+            screen = BareScreen(over);
+            eng::Director::getInstance()->pushScene(over);
+            Frames(1);
+        }
         auto* popup = ExitPopUp::create();
         screen->addChild(popup, 1000);
         Frames(1);
@@ -688,7 +696,8 @@ TEST_F(ExitPopUpTest, YesLeavesForTheLevelScreenAndIgnoresTapsWhileTheBoardSlide
     // The level being left had paid 10 coins on account.
     Store()->setInt("GameCoin", 110);
     DeductCoin = 10;
-    Open();
+    Open(2);  // on the drawing screen, over the design book and the shop floor
+    ASSERT_EQ(eng::Director::getInstance()->getSceneStackSize(), 3u);
     Tap(kYesX, kButtonsY);  // the board is still coming in
     Advance(1.0f);
     EXPECT_EQ(Find<SubLevelScreen>(running()), nullptr);
@@ -705,6 +714,7 @@ TEST_F(ExitPopUpTest, YesLeavesForTheLevelScreenAndIgnoresTapsWhileTheBoardSlide
     EXPECT_EQ(Find<SubLevelScreen>(running()), nullptr) << "the hand-over waits 0.6 s";
     Advance(0.5f);
     EXPECT_NE(Find<SubLevelScreen>(running()), nullptr);
+    EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 1u) << "the book and the shop floor went too";
     EXPECT_EQ(getCoin(), 100) << "the level screen takes the abandoned level's coins back";
     EXPECT_EQ(DeductCoin, 0);
 }
