@@ -25,7 +25,8 @@ done
 [ -z "$(grep -v '^\./usr/' "$scratch/contents.txt" | grep -vx '\./')" ] || fail "files outside /usr: $(grep -v '^\./usr/' "$scratch/contents.txt")"
 # Stripped: no debugging sections in what players download.
 dpkg-deb -x "$deb" "$scratch/x"
-! readelf -S "$scratch/x/usr/bin/ink-parlour" | grep -q '\.debug_info' || fail "the program is not stripped"
+sections=$(readelf -S "$scratch/x/usr/bin/ink-parlour")
+! grep -q '\.debug_info' <<< "$sections" || fail "the program is not stripped"
 
 # dpkg into a scratch root with its own database; the libraries come from this machine.
 root="$scratch/root"

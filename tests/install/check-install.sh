@@ -44,7 +44,10 @@ done
 [ "$("$prefix/bin/ink-parlour" --version)" = "ink-parlour $version" ] || fail "--version"
 
 # The program finds its library through its run path and its assets beside its prefix.
-ldd "$prefix/bin/ink-parlour" | grep -q "$prefix/bin/../lib/ink-parlour/libinkparlour.so" ||
-  fail "the installed program does not use the installed game library: $(ldd "$prefix/bin/ink-parlour")"
+# (ldd's whole answer is read first: grep -q stops at the first match, and under pipefail the SIGPIPE that
+# ldd may then get would fail the check.)
+libraries=$(ldd "$prefix/bin/ink-parlour")
+grep -q "$prefix/bin/../lib/ink-parlour/libinkparlour.so" <<< "$libraries" ||
+  fail "the installed program does not use the installed game library: $libraries"
 play_installed "$prefix/bin/ink-parlour"
 echo "installed into a scratch prefix: every file in place, valid, and the game plays"
