@@ -303,8 +303,10 @@ Image* TextRasterizer::render(const std::string& utf8, const TextStyle& style, c
             const FT_Bitmap& bm = g->bitmap;
             const int ox = int(std::lround(pen)) + g->bitmap_left;
             const int oy = int(std::lround(baseline)) - g->bitmap_top;
-            if (!glyphCoverageReadable(bm)) continue;
-            for (unsigned row = 0; row < bm.rows; ++row) {
+            // A glyph without readable coverage (a space has none at all) paints nothing but still moves
+            // the pen on by its advance.
+            const unsigned rows = glyphCoverageReadable(bm) ? bm.rows : 0;
+            for (unsigned row = 0; row < rows; ++row) {
                 const int y = oy + int(row);
                 if (y < 0 || y >= height) continue;
                 for (unsigned col = 0; col < bm.width; ++col) {

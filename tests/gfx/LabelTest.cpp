@@ -149,6 +149,15 @@ TEST_F(LabelTest, AlignsInsideTheBox) {
     }
 }
 
+// A space paints nothing but moves the next letter on by its width, also between words of a line.
+TEST_F(LabelTest, SpacesMoveTheNextLetterOnByTheirWidth) {
+    const Ink together = inkFor("xx", style, TextBox{});
+    const Ink apart = inkFor("x   x", style, TextBox{});
+    // Three spaces of DejaVu Sans at 14 px are some 13 px wide.
+    EXPECT_GT(apart.maxX - apart.minX, together.maxX - together.minX + 10);
+    EXPECT_EQ(apart.height(), together.height());
+}
+
 TEST_F(LabelTest, ShrinkToFitReducesTheSizeUntilTheTextFits) {
     Label* label = Label::createWithTTF("Adjust the size of the tattoo and tap the done button", font(), 100,
                                         Size(200, 40), TextHAlignment::CENTER, TextVAlignment::CENTER);
