@@ -1,5 +1,6 @@
 // How long the colouring engine takes for what the player waits on: a tap that fills most of a design,
-// a tap on a small area, the upload of the whole canvas, and loading a design's line art.
+// a tap on a small area, the upload of the whole canvas, and loading a design's line art; and the same on
+// the drawing screen with a real design: opening it through ViewStart, and a tap on its largest area.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GameState.h"
+#include "drawing/TattoDrawView.h"
 #include "drawing/VuSpriteFloodFill.h"
 #include "drawing/VuTexture2DMutable.h"
 #include "engine/AudioEngine.h"
@@ -178,8 +181,117 @@ void BM_LoadPicture(benchmark::State& state) {
     }
 }
 
+// The drawing screen for Lola's BICEP and design 2_0, built but not yet started; the game's pictures are
+// on the search path.
+TattoDrawView* drawingScreen() {
+    static bool assets = false;
+    if (!assets) {
+        eng::FileUtils::getInstance()->addSearchPath(INK_ASSET_DIR);
+        assets = true;
+    }
+    ResetGameGlobals();
+    isIphone5 = true;
+    BtnScaleY = 0.95f;
+    I5_Height = 130;
+    WhichCharacter = 2;
+    SelectedBodyPart = 4;
+    SelectedCategory = 2;
+    SelectedTattoo = 0;
+    TattoDrawView* view = TattoDrawView::create();
+    if (view) world().scene->addChild(view);
+    return view;
+}
+
+void dropScreen(TattoDrawView* view) {
+    view->removeFromParent();
+    eng::Director::getInstance()->step(1.0f / 60.0f);
+}
+
+// Opening the screen: the colouring layer made, the line art rendered, read back and turned into the
+// colouring state.
+void BM_DrawingScreenViewStart(benchmark::State& state) {
+    if (!setUp()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        TattoDrawView* view = drawingScreen();
+        if (!view) {
+            state.SkipWithError("no drawing screen");
+            return;
+        }
+        state.ResumeTiming();
+        view->ViewStart();
+        glFinish();
+        state.PauseTiming();
+        dropScreen(view);
+        state.ResumeTiming();
+    }
+}
+
+// A point of the layer's largest free area, in the layer's units (found once, before the timing).
+eng::Vec2 largestArea(const VuSpriteFloodFill* layer) {
+    const int w = layer->getPictureWidth(), h = layer->getPictureHeight();
+    std::vector<int> label(static_cast<size_t>(w) * h, 0);
+    std::vector<std::pair<int, int>> todo;
+    size_t best = 0;
+    eng::Vec2 seed{0, 0};
+    int next = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (label[static_cast<size_t>(y) * w + x] || layer->colourAt(x, y).r != 255) continue;
+            ++next;
+            size_t n = 0;
+            todo.assign(1, {x, y});
+            label[static_cast<size_t>(y) * w + x] = next;
+            while (!todo.empty()) {
+                const auto [cx, cy] = todo.back();
+                todo.pop_back();
+                ++n;
+                const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (const auto& d : steps) {
+                    const int nx = cx + d[0], ny = cy + d[1];
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    int& l = label[static_cast<size_t>(ny) * w + nx];
+                    if (l || layer->colourAt(nx, ny).r != 255) continue;
+                    l = next;
+                    todo.emplace_back(nx, ny);
+                }
+            }
+            if (n > best) best = n, seed = eng::Vec2{x + 0.5f, y + 0.5f};
+        }
+    return seed;
+}
+
+// A tap on the design's largest area: the fill and the upload of the colours, as the screen's tap does it.
+void BM_DrawingScreenFillLargestArea(benchmark::State& state) {
+    if (!setUp()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    TattoDrawView* view = drawingScreen();
+    if (!view) {
+        state.SkipWithError("no drawing screen");
+        return;
+    }
+    view->ViewStart();
+    VuSpriteFloodFill* layer = view->colouringLayer();
+    const eng::Vec2 at = layer->convertToWorldSpace(largestArea(layer));
+    const eng::Color4B colours[2] = {{156, 191, 230, 1}, {191, 228, 27, 1}};
+    int i = 0;
+    for (auto _ : state) {
+        layer->fillFromPoint(at, colours[i++ & 1]);
+        glFinish();
+    }
+    state.counters["pixels"] = static_cast<double>(layer->getLastFillCount());
+    dropScreen(view);
+}
+
 } // namespace
 
+BENCHMARK(BM_DrawingScreenViewStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingScreenFillLargestArea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillLargeArea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillSmallArea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyCanvas)->Unit(benchmark::kMillisecond);
