@@ -395,7 +395,7 @@ void TattoDrawView::TestSticker(const std::vector<eng::Touch*>& touches) {
     const eng::Vec2 world = touches.front()->getLocation();
     if (sizeDone_->isVisible() && HitInParent(sizeDone_, world)) {
         EndSizing();
-    } else if (pinch_ && HitInParent(blueSticker_, world)) {
+    } else if (pinch_ && (HitInParent(blueSticker_, world) || PinchCentredOnSticker(touches))) {
         blueSticker_->setTag(kActive);
         if (touches.size() == 2) TapSound();
         if (marker_->getTag() == kActive) {
@@ -420,6 +420,14 @@ void TattoDrawView::TestSticker(const std::vector<eng::Touch*>& touches) {
     } else if (!pinch_ && HitInParent(blueSticker_, world) && paper_->isVisible()) {
         Peel();
     }
+}
+
+// Two fingers around a small sticker may both land beside it: a pinch centred on it counts as well (the
+// desktop's mouse wheel pinches about the cursor with its fingers 200 apart).
+bool TattoDrawView::PinchCentredOnSticker(const std::vector<eng::Touch*>& touches) const {
+    if (touches.size() != 2) return false;
+    const eng::Vec2 a = touches[0]->getLocation(), b = touches[1]->getLocation();
+    return HitInParent(blueSticker_, eng::Vec2{(a.x + b.x) / 2, (a.y + b.y) / 2});
 }
 
 void TattoDrawView::EndSizing() {

@@ -99,6 +99,7 @@ private:
     void TestSticker(const std::vector<eng::Touch*>& touches);
     void TestTools(const eng::Touch* touch);
     void TestMarker();
+    bool PinchCentredOnSticker(const std::vector<eng::Touch*>& touches) const;
 
     void FinishJob();
     void EndSizing();

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "GameRun.h"
@@ -199,6 +202,84 @@ TEST(DrawFlow, AJobFromTheBooksHandOverToThePayOut) {
     const std::string name = run.lines[written].substr(std::string("game gallery file=").size());
     EXPECT_TRUE(std::filesystem::exists(gallery + "/" + name)) << name;
     EXPECT_EQ(name.rfind("2026-03-10_12-", 0), 0u) << name;
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The drawing screen in a real window on a virtual display, played with the mouse as a desktop player
+// plays it: the script brings the job to the drawing screen, then xdotool turns the wheel over the
+// sticker (a pinch), clicks the size-done button and the sticker, drags the tattoo machine over the
+// design, clicks the colour tool, the design (a fill) and the final done button. Each step waits for
+// the trace to answer the one before, never for the clock alone.
+TEST(DrawWindow, WheelResizesDragTracesClickFills) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    GameSandbox box;
+    const GameRun probe = box.Play(kToBook + kChooseDesign);
+    const int calledAt = probe.FindPrefix("game called character=");
+    const int orderAt = probe.FindPrefix("game order body=");
+    ASSERT_GE(orderAt, 0) << probe.Dump();
+    const DrawingScreen screen(static_cast<int>(Field(probe.lines[calledAt], "character")),
+                               static_cast<int>(Field(probe.lines[orderAt], "body")));
+    DrawingScreen wheeled = screen;
+    wheeled.scale = screen.scale * 1.15f * 1.15f;  // two notches, each spreading the fingers by 15 %
+
+    // A 300 x 400 window shows the 768 x 1024 design area: window pixels of a point of the screen.
+    constexpr float f = 300.0f / 768.0f;
+    auto px = [&](At p) {
+        std::ostringstream s;
+        s << static_cast<int>(std::lround(p.x * f)) << " " << static_cast<int>(std::lround((1024 - SquashedY(p.y)) * f));
+        return s.str();
+    };
+    const At finger = wheeled.TracingFinger();
+    // The machine moved over the design 300 times in one xdotool run: more than the 251 moves tracing takes.
+    std::string wiggle;
+    for (int i = 0; i < 150; ++i)
+        wiggle += " mousemove --window $W " + px(finger) + " sleep 0.01 mousemove --window $W " +
+                  px({finger.x + 3, finger.y}) + " sleep 0.01";
+    std::ostringstream drive;
+    drive << "#!/bin/sh\nT='" << box.dataDir() << "/trace.txt'\n" << R"sh(
+"$@" > "$T" 2>&1 &
+P=$!
+X() { timeout 30 xdotool "$@"; }
+seen() { i=0; while [ $i -lt "$3" ]; do [ "$(grep -c "^$1" "$T")" -ge "$2" ] && return 0; i=$((i+1)); sleep 0.1; done; return 1; }
+stop() { kill -INT $P; wait $P; echo "exit $?"; exit 0; }
+W=$(X search --sync --name 'Ink Parlour' | head -n 1)
+seen 'game phase name=sizing' 1 1200 || stop
+echo drawing
+sleep 2
+)sh" << "X mousemove --window \"$W\" " << px(screen.Sticker()) << "\nsleep 0.3\nX click 4\nsleep 0.5\nX click 4\nsleep 0.5\n"
+          << "X mousemove --window \"$W\" " << px(DrawingScreen::TopButton()) << " click 1\n"
+          << "seen 'game sticker scale=' 1 100 || stop\necho sized\nsleep 1\n"
+          << "X mousemove --window \"$W\" " << px(wheeled.Sticker()) << " click 1\n"
+          << "seen 'game phase name=tracing' 1 100 || stop\necho peeled\nsleep 1\n"
+          << "X mousemove --window \"$W\" " << px(DrawingScreen::TracingTool()) << " mousedown 1\nsleep 0.3\n"
+          << "timeout 60 xdotool" << wiggle << "\nX mouseup 1\nsleep 1\n"
+          << "X mousemove --window \"$W\" " << px(DrawingScreen::ColourTool()) << " click 1\n"
+          << "seen 'game phase name=colouring' 1 100 || stop\necho colouring\nsleep 2\n"
+          << "X mousemove --window \"$W\" " << px(wheeled.Sticker()) << " click 1\n"
+          << "seen 'game fill ' 1 100 || stop\necho filled\nsleep 0.5\n"
+          << "X mousemove --window \"$W\" " << px(DrawingScreen::TopButton()) << " click 1\n"
+          << "seen 'game done pops=2' 1 100 || stop\nseen 'game paid ' 1 300 || stop\necho paid\nstop\n";
+    const std::string driver = box.dataDir() + "/drive.sh";
+    std::ofstream(driver) << drive.str();
+    std::filesystem::permissions(driver, std::filesystem::perms::owner_all);
+    const std::string scriptFile = box.dataDir() + "/to-drawing.txt";
+    std::ofstream(scriptFile) << kToBook << kChooseDesign;
+    const std::string command = "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' '" +
+                                driver + "' '" + INK_PARLOUR_EXE + "' --trace --fixed-step --seed 7 --window 300x400 --assets '" +
+                                INK_ASSET_DIR + "' --now '2026-03-10 12:00:00' --script '" + scriptFile + "' --data-dir '" +
+                                box.dataDir() + "/window' > '" + box.dataDir() + "/driver.txt' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Slurp(box.dataDir() + "/driver.txt");
+    const std::string trace = Slurp(box.dataDir() + "/trace.txt");
+    EXPECT_EQ(Slurp(box.dataDir() + "/driver.txt"), "drawing\nsized\npeeled\ncolouring\nfilled\npaid\nexit 0\n") << trace;
+    // The wheel's two notches grew the sticker by 15 % each.
+    const size_t sized = trace.find("game sticker scale=");
+    ASSERT_NE(sized, std::string::npos);
+    EXPECT_NEAR(std::stof(trace.substr(sized + 19)), wheeled.scale, 1e-3);
 }
 
 }  // namespace

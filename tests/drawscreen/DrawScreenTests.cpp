@@ -156,6 +156,22 @@ TEST_F(DrawScreen, OnlyMovesOfExactlyTwoFingersResizeTheSticker) {
     EXPECT_NEAR(view->stickerLayer()->getScale(), start * 70 / 60, 1e-4);
 }
 
+// The desktop's mouse wheel pinches about the cursor with its fingers 200 apart: on a small sticker both
+// fingers lie beside it, and the pinch still resizes it; two fingers beside it and apart from it do not.
+TEST_F(DrawScreen, APinchCentredOnASmallStickerResizesIt) {
+    Open(Job{2, 1});  // ANKLE: the smallest sticker
+    PassOpening();
+    TattoDrawView* view = View();
+    const float start = view->stickerLayer()->getScale();
+    const eng::Vec2 c = WindowOf(view->blueLineSticker());
+    const float half = view->blueLineSticker()->getBoundingBox().size.width / 2 * start;
+    ASSERT_LT(half, 100.0f);
+    Pinch(c + eng::Vec2{0, 300}, 200, 230, 1);  // both fingers above the sticker
+    EXPECT_FLOAT_EQ(view->stickerLayer()->getScale(), start);
+    Pinch(c, 200, 230, 1);
+    EXPECT_NEAR(view->stickerLayer()->getScale(), start * 230 / 200, 1e-4);
+}
+
 TEST_F(DrawScreen, PinchingNeverReachesEitherBound) {
     Open(Job{2, 3});  // BACK on a woman: largest scale 0.6
     PassOpening();
