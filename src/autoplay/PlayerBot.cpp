@@ -149,31 +149,35 @@ void PlayerBot::finish(bool gaveUp, const std::string& why) {
     if (gaveUp) report_("autoplay gave up: " + why);
 }
 
+PlayerBot::NodeKey PlayerBot::keyOf(const eng::Node* node) {
+    return NodeKey{node, node ? node->getOrderOfArrival() : 0};
+}
+
 void PlayerBot::track(const SceneView& view) {
-    std::map<eng::Node*, Seen> now;
+    std::map<NodeKey, Seen> now;
     for (const ShownNode& n : view.nodes()) {
         Seen seen{n.centre, 0};
-        if (auto it = seen_.find(n.node); it != seen_.end() && samePlace(it->second.centre, n.centre))
+        if (auto it = seen_.find(keyOf(n.node)); it != seen_.end() && samePlace(it->second.centre, n.centre))
             seen.steadyFrames = it->second.steadyFrames + 1;
-        now[n.node] = seen;
+        now[keyOf(n.node)] = seen;
     }
     seen_.swap(now);
-    std::map<eng::Node*, double> since;
+    std::map<NodeKey, double> since;
     for (const auto& [name, node] : view.layers()) {
-        auto it = layerSince_.find(node);
-        since[node] = it != layerSince_.end() ? it->second : seconds_;
+        auto it = layerSince_.find(keyOf(node));
+        since[keyOf(node)] = it != layerSince_.end() ? it->second : seconds_;
     }
     layerSince_.swap(since);
 }
 
 double PlayerBot::layerAge(const std::string& layer, const SceneView& view) const {
     eng::Node* node = view.layerNode(layer);
-    auto it = layerSince_.find(node);
+    auto it = node ? layerSince_.find(keyOf(node)) : layerSince_.end();
     return it == layerSince_.end() ? 0 : seconds_ - it->second;
 }
 
 bool PlayerBot::steady(const ShownNode& node, int frames) const {
-    auto it = seen_.find(node.node);
+    auto it = seen_.find(keyOf(node.node));
     return it != seen_.end() && it->second.steadyFrames >= frames;
 }
 
@@ -479,9 +483,9 @@ std::vector<eng::Vec2> areasOf(const std::string& picture) {
 bool PlayerBot::onDesignBook(const SceneView& view) {
     const std::string& layer = view.screen();
     eng::Node* book = view.layerNode(layer);
-    if (book != bookSeen_) {
+    if (keyOf(book) != bookSeen_) {
         // A new book: now and then the bot leafs through a page or two before it picks.
-        bookSeen_ = book;
+        bookSeen_ = keyOf(book);
         pageTurnsLeft_ = static_cast<int>(random_() % 4 == 0 ? 1 + random_() % 2 : 0);
     }
     if (pageTurnsLeft_ > 0) {

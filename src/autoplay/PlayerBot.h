@@ -103,7 +103,12 @@ private:
     // The job in hand.
     std::vector<int> orderColours_;    // the colours of the last order
     std::vector<int> wishedColours_;   // the same when the customer wished for them, else empty
-    eng::Node* bookSeen_ = nullptr;
+    // A node is known by its address and its order of arrival in the tree: a new node may be made where a
+    // freed one was, and must not inherit what the bot learnt about the old one (nor make runs of the same
+    // seed differ with the memory layout).
+    using NodeKey = std::pair<const eng::Node*, uint64_t>;
+    static NodeKey keyOf(const eng::Node* node);
+    NodeKey bookSeen_{nullptr, 0};
     int pageTurnsLeft_ = 0;
     std::string drawPhase_;
     double phaseSince_ = 0;
@@ -126,6 +131,6 @@ private:
         eng::Vec2 centre;
         int steadyFrames = 0;
     };
-    std::map<eng::Node*, Seen> seen_;
-    std::map<eng::Node*, double> layerSince_;  // game time each layer was first seen
+    std::map<NodeKey, Seen> seen_;
+    std::map<NodeKey, double> layerSince_;  // game time each layer was first seen
 };
