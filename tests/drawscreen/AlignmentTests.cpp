@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "DrawScreenFixture.h"
 #include "drawing/ColourTable.h"
+#include "drawing/TattooGallery.h"
 #include "drawing/VuSpriteFloodFill.h"
 #include "engine/Image.h"
 #include "engine/Sprite.h"
@@ -166,7 +168,23 @@ protected:
             }
         return result;
     }
+    void KeepForLooking(const std::string& folder);
 };
+
+// To look at, not to judge: the tattoo coloured a little more at its largest scale and finished, so that
+// its gallery picture lands in the folder the screenshots go to.
+void Alignment::KeepForLooking(const std::string& folder) {
+    TattoDrawView* view = View();
+    view->stickerLayer()->setScale(view->largestScale());
+    for (int colour : {6, 4, 3}) {
+        TapAt(WindowOf(view->panels().colourSwatch(colour)));
+        Advance(1.0f);
+        TapAt(view->colouringLayer()->convertToWorldSpace(CentreOfLargestArea(view->colouringLayer())));
+    }
+    TattooGallery::SetFolder(folder + "/gallery");
+    TapAt(WindowOf(view->finalDoneButton()));
+    TattooGallery::WaitIdle();
+}
 
 INSTANTIATE_TEST_SUITE_P(Customers, Alignment, ::testing::Range(1, 7),
                          [](const ::testing::TestParamInfo<int>& info) { return "customer" + std::to_string(info.param); });
@@ -212,6 +230,7 @@ TEST_P(Alignment, ColoursLandOnTheLineArtOfEveryBodyPart) {
             EXPECT_NEAR(landed.painted / landed.expected, 1.0, landed.expected > 400 ? 0.1 : 0.35)
                 << landed.painted << " painted of " << landed.expected;
         }
+        if (const char* look = std::getenv("INK_MENU_SHOTS"); look && *look) KeepForLooking(look);
     }
 }
 

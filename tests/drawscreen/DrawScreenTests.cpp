@@ -20,6 +20,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "menus/ExitPopUp.h"
+#include "ScreenPixels.h"
 
 namespace {
 
@@ -128,6 +129,47 @@ TEST_F(DrawScreen, TouchesDuringTheFirstSecondAreIgnored) {
     Advance(0.6f);
     TapAt(WindowOf(view->sizeDoneButton()));
     EXPECT_EQ(view->phase(), TattoDrawView::Phase::Peeling);
+}
+
+// Every phase drawn: the pictures stand where their nodes are, tinted as the phase wants (and written to
+// INK_MENU_SHOTS to look at).
+TEST_F(DrawScreen, EveryPhaseIsDrawnWhereItsNodesStand) {
+    using screenpixels::PictureDrawn;
+    Open(Job{3, 15});  // Stella's STOMACH
+    PassOpening();
+    TattoDrawView* view = View();
+    auto shot = Shot("draw-1-sizing.png");
+    EXPECT_TRUE(PictureDrawn(shot, "BodyPart4Girl03_14.png", view->body(), {24, 0.6f}));
+    EXPECT_TRUE(PictureDrawn(shot, "Setting_menu.png", view->exitButton()));
+    EXPECT_TRUE(screenpixels::TextDrawn(shot, view->instructionLabel()));
+    EXPECT_TRUE(screenpixels::EdgesCovered());
+
+    FinishSizing();
+    PeelSticker();
+    shot = Shot("draw-2-tools.png");
+    EXPECT_TRUE(PictureDrawn(shot, "TattooThumbTool1.png", view->tracingTool(), {24, 0.8f, 8}));
+    EXPECT_TRUE(PictureDrawn(shot, "TattooThumbTool2.png", view->colourTool()));  // greyed: the tint is checked
+
+    TakeMachine();
+    MachineMoves(120);
+    shot = Shot("draw-3-tracing.png");
+    EXPECT_TRUE(PictureDrawn(shot, "TattooUseTool1.png", view->tattooMachine(), {24, 0.6f}));
+    MachineMoves(TattoDrawView::kTracedOpacity - 120);
+    LiftMachine();
+    Advance(0.6f);
+    Shot("draw-4-traced.png");
+
+    TakeColourTool();
+    shot = Shot("draw-5-colouring.png");
+    // The arrows and swatches lie over the backing.
+    EXPECT_TRUE(PictureDrawn(shot, "Color_Panel.png", view->panels().colourBacking(), {24, 0.45f}));
+    EXPECT_TRUE(PictureDrawn(shot, "ColorThumb1.png", view->panels().colourSwatch(1)));
+    EXPECT_TRUE(PictureDrawn(shot, "Setting_FinalDone.png", view->finalDoneButton()));
+
+    TapAt(WindowOf(view->darkLineSticker1()));
+    shot = Shot("draw-6-filled.png");
+    const eng::Rect design = screenpixels::ScreenBox(view->darkLineSticker1());
+    EXPECT_GT(screenpixels::ColourShare(shot, design, eng::Color3B{156, 191, 230}, 8), 0.02f);
 }
 
 // ---- sizing -------------------------------------------------------------------------------------
