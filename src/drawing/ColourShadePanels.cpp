@@ -122,9 +122,12 @@ bool ColourShadePanels::OverBacking(const eng::Vec2& screenPoint) const {
     return colourBacking_->getBoundingBox().containsPoint(screenPoint);
 }
 
-void ColourShadePanels::SlideIn(eng::Layer* panel, eng::Sprite* const* swatches, int count, eng::Vec2 (*home)(int)) {
-    panel->runAction(WithSound("panel entry.mp3", 0.21f,
-                               eng::EaseBackOut::create(eng::MoveTo::create(kSlide, eng::Vec2{0, 0}))));
+void ColourShadePanels::SlideIn(eng::Layer* panel, eng::Sprite* const* swatches, int count, eng::Vec2 (*home)(int),
+                                float wait) {
+    eng::FiniteTimeAction* slide =
+        WithSound("panel entry.mp3", 0.21f, eng::EaseBackOut::create(eng::MoveTo::create(kSlide, eng::Vec2{0, 0})));
+    // The shade panel waits a moment (no time at all: the next frame) for the colour panel to start leaving.
+    panel->runAction(wait < 0 ? slide : eng::Sequence::create(eng::DelayTime::create(wait), slide, nullptr));
     for (int i = 1; i <= count; ++i) {
         swatches[i - 1]->runAction(eng::Sequence::create(
             eng::DelayTime::create(0.1f * i),
@@ -153,7 +156,7 @@ void ColourShadePanels::ShadePanelEntry() {
     colourPanel_->runAction(WithSound("panel exit.mp3", 0.21f,
                                       eng::EaseBackOut::create(eng::MoveTo::create(kSlide, eng::Vec2{kOut, 0}))));
     for (int i = 1; i <= 4; ++i) colourSwatches_[i - 1]->setPosition(Shifted(ColourHome(i)));
-    SlideIn(shadePanel_, shadeSwatches_.data(), 5, &ShadeHome);
+    SlideIn(shadePanel_, shadeSwatches_.data(), 5, &ShadeHome, 0.0f);
 }
 
 void ColourShadePanels::LeaveShadePanel() {

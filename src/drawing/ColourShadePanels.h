@@ -71,8 +71,10 @@ private:
     void LeaveShadePanel();
     // Records the met colour wish; the trace hears of it once.
     void MeetWish();
-    // Slides a panel into view with its sound, then the first `count` swatches one after the other.
-    static void SlideIn(eng::Layer* panel, eng::Sprite* const* swatches, int count, eng::Vec2 (*home)(int));
+    // Slides a panel into view with its sound (after `wait` seconds when not negative), then the first
+    // `count` swatches one after the other.
+    static void SlideIn(eng::Layer* panel, eng::Sprite* const* swatches, int count, eng::Vec2 (*home)(int),
+                        float wait = -1.0f);
 
     Hooks hooks_;
     int mainColour_ = 1;
