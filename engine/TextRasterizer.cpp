@@ -25,6 +25,9 @@ extern char** environ;
 namespace eng {
 namespace {
 
+// Larger than any label of the game, and than the textures GLES 2 drivers commonly take.
+constexpr int kLargestPicture = 8192;
+
 // One FreeType library and one face per font file for the whole process.
 class FaceCache {
 public:
@@ -279,8 +282,12 @@ Image* TextRasterizer::render(const std::string& utf8, const TextStyle& style, c
     if (usedFontSize) *usedFontSize = size;
 
     const float contentH = textHeight(lay, style.lineSpacing);
-    const int width = std::max(1, int(std::ceil(box.width > 0.f ? box.width : lay.maxWidth + 2.f * pad)));
-    const int height = std::max(1, int(std::ceil(box.height > 0.f ? box.height : contentH + 2.f * pad)));
+    const float wide = std::ceil(box.width > 0.f ? box.width : lay.maxWidth + 2.f * pad);
+    const float high = std::ceil(box.height > 0.f ? box.height : contentH + 2.f * pad);
+    // A damaged font can claim glyphs miles wide or high; no texture could hold such a picture.
+    if (!(wide <= float(kLargestPicture) && high <= float(kLargestPicture))) return nullptr;
+    const int width = std::max(1, int(wide));
+    const int height = std::max(1, int(high));
 
     float top = pad;
     if (box.height > 0.f) {

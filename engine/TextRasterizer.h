@@ -32,7 +32,8 @@ struct TextBox {
 
 class TextRasterizer {
 public:
-    // A new image (caller releases) of the laid-out text; null when the font cannot be opened.
+    // A new image (caller releases) of the laid-out text; null when the font cannot be opened, or when
+    // its metrics would make a picture larger than 8192 pixels a side (a damaged font).
     // usedFontSize receives the size after shrinking.
     static Image* render(const std::string& utf8, const TextStyle& style, const TextBox& box,
                          float* usedFontSize = nullptr);

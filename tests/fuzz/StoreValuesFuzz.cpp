@@ -39,7 +39,11 @@ void readEveryWay(const eng::KeyValueStore& store, const std::string& key) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::Log::setSink([](const std::string&, const std::string&) {});
-    g_dir = (std::filesystem::temp_directory_path() / ("ink-fuzz-store-" + std::to_string(getpid()))).string();
+    // The save is closed and reopened for every input: in memory-backed /dev/shm that costs no disk syncs.
+    std::error_code ec;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    g_dir = (base / ("ink-fuzz-store-" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(g_dir);
     return 0;
 }
