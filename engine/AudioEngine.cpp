@@ -1,6 +1,7 @@
 #include "engine/AudioEngine.h"
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/RecordingAudioBackend.h"
 #include "engine/Trace.h"
 
@@ -46,6 +47,7 @@ RecordingAudioBackend* AudioEngine::useRecordingBackend() {
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     Trace::line("sfx " + file);
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) Log::debugOnce("audio", "missing sound " + file);
     std::lock_guard lock(mutex_);
     unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
@@ -103,6 +105,7 @@ float AudioEngine::getEffectsVolume() const {
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     Trace::line("music " + file);
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) Log::debugOnce("audio", "missing sound " + file);
     std::lock_guard lock(mutex_);
     backend_->playMusic(file, path, loop);
 }

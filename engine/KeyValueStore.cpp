@@ -95,6 +95,20 @@ std::string freeAsideName(const std::string& path) {
     return name;
 }
 
+bool isTroubleOfTheDisk(int code) {
+    switch (code) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 KeyValueStore* KeyValueStore::getInstance() {
@@ -154,6 +168,17 @@ bool KeyValueStore::open(const std::string& dataDir) {
         closeDb();
         values_.clear();
         Log::debug("store", path + " is in use by another program; keeping the save in memory for this run");
+        return false;
+    }
+    // A full disk, a read-only or unreadable folder or a failing device says nothing about the file: it
+    // may be a good save that simply cannot be opened for writing now. Moving it aside would lose the
+    // player's progress on the next run, so it is left as it is and this run keeps its save in memory.
+    if (why.empty() && isTroubleOfTheDisk(code)) {
+        const std::string reason = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        closeDb();
+        values_.clear();
+        Log::debug("store", "cannot open " + path + " (" + reason +
+                                "); the file is left as it is and this run keeps its save in memory");
         return false;
     }
     if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : "cannot open";

@@ -1,6 +1,7 @@
 #include "engine/Label.h"
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Image.h"
 #include "engine/Texture2D.h"
 
@@ -22,7 +23,9 @@ Label* Label::make(const std::string& text, const std::string& fontPath, float f
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    return make(text, FileUtils::getInstance()->fullPathForFilename(fontFile), fontSize, dimensions, hAlign, vAlign);
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
+    if (path.empty()) Log::debugOnce("fonts", "missing font " + fontFile);
+    return make(text, path, fontSize, dimensions, hAlign, vAlign);
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,

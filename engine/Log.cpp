@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <set>
 
 namespace eng {
 
@@ -17,6 +18,14 @@ Sink& logSink() {
     static Sink sink;
     return sink;
 }
+std::mutex& onceMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<std::string>& onceLines() {
+    static std::set<std::string> lines;
+    return lines;
+}
 } // namespace
 
 void Log::debug(const std::string& tag, const std::string& text) {
@@ -28,6 +37,19 @@ void Log::debug(const std::string& tag, const std::string& text) {
             std::fprintf(stderr, "D/%s: %s\n", tag.c_str(), text.c_str());
     }
     Trace::line("log " + tag + " " + text);
+}
+
+void Log::debugOnce(const std::string& tag, const std::string& text) {
+    {
+        std::lock_guard lock(onceMutex());
+        if (!onceLines().insert(tag + '\n' + text).second) return;
+    }
+    debug(tag, text);
+}
+
+void Log::forgetOnce() {
+    std::lock_guard lock(onceMutex());
+    onceLines().clear();
 }
 
 void Log::setSink(std::function<void(const std::string& tag, const std::string& text)> sink) {

@@ -132,6 +132,8 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         system->autorelease();
         return system;
     }
+    Log::debugOnce("particles", "cannot read the particle file " + plistFile +
+                                    (FileUtils::getInstance()->isFileExist(plistFile) ? "" : " (missing)"));
     delete system;
     return nullptr;
 }

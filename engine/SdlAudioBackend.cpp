@@ -88,7 +88,7 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& path) {
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
-        Log::debug("audio", "cannot decode " + path + ": " + Mix_GetError());
+        Log::debugOnce("audio", "cannot decode " + path + ": " + Mix_GetError());
         return nullptr;
     }
     chunks_[path] = chunk;
@@ -183,7 +183,7 @@ void SdlAudioBackend::playMusic(const std::string& file, const std::string& path
     if (path.empty()) return;
     music_ = Mix_LoadMUS(path.c_str());
     if (!music_) {
-        Log::debug("audio", "cannot decode " + path + ": " + Mix_GetError());
+        Log::debugOnce("audio", "cannot decode " + path + ": " + Mix_GetError());
         return;
     }
     Mix_VolumeMusic(mixerVolume(musicVolume_));

@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -49,7 +50,10 @@ public:
         auto it = faces_.find(path);
         if (it != faces_.end()) return it->second;
         FT_Face f = nullptr;
-        if (FT_New_Face(library_, path.c_str(), 0, &f) != 0) f = nullptr;
+        if (FT_New_Face(library_, path.c_str(), 0, &f) != 0) {
+            f = nullptr;
+            Log::debugOnce("fonts", "cannot open the font " + path);
+        }
         faces_[path] = f;
         return f;
     }

@@ -1,5 +1,7 @@
 #include "engine/TextureCache.h"
 
+#include "engine/Log.h"
+
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
@@ -31,7 +33,14 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
 
     const std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fileName);
     Image image;
-    if (bytes.empty() || !image.initWithPngData(bytes.data(), bytes.size())) return nullptr;
+    if (bytes.empty() && !FileUtils::getInstance()->isFileExist(fileName)) {
+        Log::debugOnce("textures", "missing picture " + fileName);
+        return nullptr;
+    }
+    if (!image.initWithPngData(bytes.data(), bytes.size())) {
+        Log::debugOnce("textures", "cannot decode the picture " + fileName + " (not a whole PNG)");
+        return nullptr;
+    }
     return addImage(&image, fileName);
 }
 

@@ -72,8 +72,12 @@ std::string screenshotFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::filesystem::path userDirs = config && config[0] == '/' ? std::filesystem::path(config)
                                                                 : std::filesystem::path(home) / ".config";
-    std::ifstream in(userDirs / "user-dirs.dirs");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(userDirs / "user-dirs.dirs", ec)) {
+        std::ifstream in(userDirs / "user-dirs.dirs");
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     std::string pictures = picturesDirFromUserDirs(text, home);
     if (pictures.empty()) pictures = (std::filesystem::path(home) / "Pictures").string();
     return (std::filesystem::path(pictures) / "Ink Parlour").string();

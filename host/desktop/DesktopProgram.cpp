@@ -40,6 +40,7 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
+#include <unistd.h>
 #include <jni.h>
 
 #include <algorithm>
@@ -48,6 +49,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -222,6 +225,15 @@ int runDesktopProgram(int argc, const char* const* argv) {
     }
     std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     if (dataDir.empty()) return fail(2, "no place for the save: set XDG_DATA_HOME or HOME, or pass --data-dir");
+    // A save folder that cannot be one is said at once; a run that quietly kept its save in memory would
+    // lose the player's progress at its end.
+    std::error_code dataEc;
+    if (std::filesystem::exists(dataDir, dataEc) && !std::filesystem::is_directory(dataDir, dataEc))
+        return fail(2, "the save folder \"" + dataDir + "\" is a file, not a folder");
+    if (!std::filesystem::is_directory(dataDir, dataEc) && !std::filesystem::create_directories(dataDir, dataEc))
+        return fail(2, "cannot make the save folder \"" + dataDir + "\": " + dataEc.message());
+    if (access(dataDir.c_str(), R_OK | W_OK | X_OK) != 0)
+        return fail(2, "the save folder \"" + dataDir + "\" cannot be read and written: " + std::strerror(errno));
     std::error_code ec;
     if (!opt.assetsDir.empty() && !std::filesystem::is_directory(opt.assetsDir, ec))
         return fail(2, "no assets folder at \"" + opt.assetsDir + "\"");

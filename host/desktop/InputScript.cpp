@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -111,8 +112,11 @@ bool InputScript::parse(const std::string& text, const std::string& source, Inpu
 }
 
 bool InputScript::load(const std::string& file, InputScript& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream but fails (with an exception) once read: only a file is a script.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(file, ec)) in.open(file, std::ios::binary);
+    if (!in.is_open() || !in) {
         error = file + ": cannot read the script";
         return false;
     }

@@ -33,8 +33,8 @@ eng::Sprite* createSprite(eng::Node* parent, const std::string& file, const eng:
 {
     auto* sprite = eng::Sprite::create(file);
     if (!sprite) {
-        // A missing picture leaves an empty sprite in its place: the screen still works and the log names it.
-        eng::Log::debug("main", "missing picture " + file);
+        // A missing or damaged picture leaves an empty sprite in its place: the screen still works, and the
+        // texture cache's log line (once per file) names it.
         sprite = eng::Sprite::create();
         if (!sprite) return nullptr;
     }
@@ -79,7 +79,14 @@ eng::Label* placeLabel(eng::Node* parent, eng::Label* label, float x, float y, i
 eng::Label* createLabel(eng::Node* parent, const std::string& text, const std::string& fontFile, float x, float y,
                         float fontSize, const eng::Color3B&, int tag)
 {
-    return placeLabel(parent, eng::Label::createWithTTF(text, fontFile, fontSize), x, y, tag);
+    return placeLabel(parent, createFontLabel(text, fontFile, fontSize), x, y, tag);
+}
+
+eng::Label* createFontLabel(const std::string& text, const std::string& fontFile, float fontSize,
+                            const eng::Size& dimensions, eng::TextHAlignment hAlign, eng::TextVAlignment vAlign)
+{
+    if (auto* label = eng::Label::createWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign)) return label;
+    return eng::Label::createWithSystemFont(text, "DejaVu Sans", fontSize, dimensions, hAlign, vAlign);
 }
 
 eng::Label* createLabelSystem(eng::Node* parent, const std::string& text, const std::string& fontName, float x,

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/Label.h"
+
 namespace eng {
 class Node;
 class Sprite;
@@ -24,6 +26,13 @@ eng::Sprite* createSprite(eng::Node* parent, const std::string& file, const eng:
 eng::Sprite* createSprite(eng::Node* parent, const std::string& file, const eng::Vec2& position);
 eng::Sprite* createSprite(eng::Node* parent, const std::string& file, float x, float y, int zOrder);
 eng::Sprite* createSprite(eng::Node* parent, const std::string& file, float x, float y);
+// A label in the game's font file; when that font is missing or damaged it falls back to the system's
+// default face (the engine's log names the font once), so that no screen loses its texts, or fails to
+// open, over one bad file.
+eng::Label* createFontLabel(const std::string& text, const std::string& fontFile, float fontSize,
+                            const eng::Size& dimensions = eng::Size::ZERO,
+                            eng::TextHAlignment hAlign = eng::TextHAlignment::LEFT,
+                            eng::TextVAlignment vAlign = eng::TextVAlignment::TOP);
 // TrueType label, anchor (0.5, 0.7), local z-order 1. The colour is deliberately not applied: these
 // labels keep the font's white (screens tint them afterwards where they want colour).
 eng::Label* createLabel(eng::Node* parent, const std::string& text, const std::string& fontFile, float x, float y,

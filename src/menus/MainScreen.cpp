@@ -59,7 +59,7 @@ bool MainScreen::init() {
         addChild(sky, 0);
     }
 
-    privacy_ = eng::Label::createWithTTF("Privacy Policy", "ARLRDBD.TTF", 35);
+    privacy_ = createFontLabel("Privacy Policy", "ARLRDBD.TTF", 35);
     if (privacy_) {
         privacy_->setTextColor(eng::Color4B{255, 255, 255, 255});
         privacy_->setPosition(150, 160);

@@ -95,7 +95,7 @@ void ResumeScreenBelow(eng::Node* popup) {
 }
 
 eng::Label* Text(eng::Node* parent, const std::string& text, eng::Vec2 at, const TextStyle& style, int z) {
-    auto* label = eng::Label::createWithTTF(text, "BD_Cartoon_Shout.ttf", style.size, style.box,
+    auto* label = createFontLabel(text, "BD_Cartoon_Shout.ttf", style.size, style.box,
                                             eng::TextHAlignment::CENTER,
                                             style.middle ? eng::TextVAlignment::CENTER : eng::TextVAlignment::TOP);
     if (!label) return nullptr;

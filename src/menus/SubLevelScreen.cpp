@@ -25,7 +25,7 @@ constexpr float kFirstPageX[10] = {152, 310, 467, 624, 152, 310, 467, 624, 312, 
 constexpr float kFirstPageY[10] = {688, 688, 688, 688, 518, 518, 518, 518, 346, 346};
 
 eng::Label* SeasonText(eng::Node* parent, const std::string& text, eng::Vec2 at) {
-    auto* label = eng::Label::createWithTTF(text, "ARLRDBD.TTF", 37, eng::Size{300, 100}, eng::TextHAlignment::CENTER,
+    auto* label = createFontLabel(text, "ARLRDBD.TTF", 37, eng::Size{300, 100}, eng::TextHAlignment::CENTER,
                                             eng::TextVAlignment::CENTER);
     if (!label) return nullptr;
     label->setTextColor(eng::Color4B{0, 51, 80, 255});

@@ -133,7 +133,7 @@ bool TalkingPopup::init() {
     const int wished[3] = {SelectedColor1, SelectedColor2, SelectedColor3};
     for (int i = 0; i < 3; ++i) {
         // Centred across, from the top of the box down: the names sit just above the wish line.
-        eng::Label* label = eng::Label::createWithTTF(CustomerTattooColor[wished[i]], "ARLRDBD.TTF", 23,
+        eng::Label* label = createFontLabel(CustomerTattooColor[wished[i]], "ARLRDBD.TTF", 23,
                                                       eng::Size{250, 100}, eng::TextHAlignment::CENTER,
                                                       eng::TextVAlignment::TOP);
         if (!label) continue;

@@ -11,6 +11,7 @@
 #include <SDL_mixer.h>
 #include <lame/lame.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -157,4 +158,31 @@ TEST_F(SdlAudioBackendTest, EngineWithTheMixerHandlesMissingFiles) {
     EXPECT_TRUE(audio->isEffectPlaying(tone));
     audio->useRecordingBackend();
     eng::FileUtils::getInstance()->setSearchPaths(saved);
+}
+
+// A sound the game plays again and again (the tap) that is missing or empty is named once in the log,
+// not at every tap; an empty file reaches the real decoder, which refuses it.
+TEST_F(SdlAudioBackendTest, MissingAndEmptySoundsAreEachLoggedOnce) {
+    std::vector<std::string> lines;
+    eng::Log::forgetOnce();
+    eng::Log::setSink([&](const std::string& tag, const std::string& text) { lines.push_back(tag + ": " + text); });
+    std::ofstream(dir.file("empty.mp3"), std::ios::binary).flush();
+    auto* audio = eng::AudioEngine::getInstance();
+    auto saved = eng::FileUtils::getInstance()->getSearchPaths();
+    eng::FileUtils::getInstance()->setSearchPaths({dir.path()});
+    audio->setBackend(std::move(backend));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(audio->isEffectPlaying(audio->playEffect("empty.mp3")));
+        EXPECT_FALSE(audio->isEffectPlaying(audio->playEffect("gone.mp3")));
+        audio->playBackgroundMusic("empty.mp3");
+        EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    }
+    audio->useRecordingBackend();
+    eng::FileUtils::getInstance()->setSearchPaths(saved);
+    auto count = [&](const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(count("audio: missing sound gone.mp3"), 1);
+    // Once as an effect and once as music: the two decoders each refuse it once.
+    EXPECT_EQ(count("audio: cannot decode " + dir.file("empty.mp3")), 2);
 }
