@@ -54,10 +54,16 @@ int clampToInt(double d, int fallback) {
     return static_cast<int>(d);
 }
 
-// A double beyond the float range becomes the infinity of its sign instead of undefined behaviour.
+// A double beyond the float range becomes the infinity of its sign instead of undefined behaviour; one
+// that rounds to the largest float (as the text of that float reads back) becomes that float.
 float toFloat(double d) {
-    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    const double roundsToMax = kMax + std::ldexp(1.0, 103); // half a step of the float's last place up there
+    if (std::fabs(d) > kMax) {
+        const float end = std::fabs(d) < roundsToMax ? std::numeric_limits<float>::max()
+                                                      : std::numeric_limits<float>::infinity();
+        return d < 0 ? -end : end;
+    }
     return static_cast<float>(d);
 }
 

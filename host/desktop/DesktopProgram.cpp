@@ -225,6 +225,11 @@ int runDesktopProgram(int argc, const char* const* argv) {
     }
     std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     if (dataDir.empty()) return fail(2, "no place for the save: set XDG_DATA_HOME or HOME, or pass --data-dir");
+    std::error_code ec;
+    if (!opt.assetsDir.empty() && !std::filesystem::is_directory(opt.assetsDir, ec))
+        return fail(2, "no assets folder at \"" + opt.assetsDir + "\"");
+    if (!opt.headless && !hasDisplay())
+        return fail(1, "no display: run with --headless, or under xvfb-run (e.g. xvfb-run ./play)");
     // A save folder that cannot be one is said at once; a run that quietly kept its save in memory would
     // lose the player's progress at its end.
     std::error_code dataEc;
@@ -234,11 +239,6 @@ int runDesktopProgram(int argc, const char* const* argv) {
         return fail(2, "cannot make the save folder \"" + dataDir + "\": " + dataEc.message());
     if (access(dataDir.c_str(), R_OK | W_OK | X_OK) != 0)
         return fail(2, "the save folder \"" + dataDir + "\" cannot be read and written: " + std::strerror(errno));
-    std::error_code ec;
-    if (!opt.assetsDir.empty() && !std::filesystem::is_directory(opt.assetsDir, ec))
-        return fail(2, "no assets folder at \"" + opt.assetsDir + "\"");
-    if (!opt.headless && !hasDisplay())
-        return fail(1, "no display: run with --headless, or under xvfb-run (e.g. xvfb-run ./play)");
 
 #ifdef INK_HAVE_AUTOPLAY
     std::shared_ptr<PlayerBot> bot;

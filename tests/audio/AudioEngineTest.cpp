@@ -116,7 +116,8 @@ TEST_F(AudioEngineTest, NewTuneReplacesTheOld) {
     audio().playBackgroundMusic("missing tune.mp3"); // the old one stops all the same
     EXPECT_EQ(rec->getMusicFile(), "");
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
-    EXPECT_EQ(trace, (std::vector<std::string>{"music menu.mp3", "music level.mp3", "music missing tune.mp3"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"music menu.mp3", "music level.mp3", "music missing tune.mp3",
+                                               "log audio missing sound missing tune.mp3"}));
 }
 
 // Sound switches and going to the background work by volume, which outlives a change of backend.

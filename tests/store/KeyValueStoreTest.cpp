@@ -111,6 +111,8 @@ TEST_F(StoreTest, ValuesConvertBetweenTypes) {
          -2147483647 - 1, true, -std::numeric_limits<float>::infinity(), "-inf"},
         {"number beyond a float", [](KeyValueStore& s) { s.setString("k", "1e300"); }, 2147483647, true,
          std::numeric_limits<float>::infinity(), "1e300"},
+        {"text of the largest float", [](KeyValueStore& s) { s.setString("k", "-3.4028235e+38"); }, -2147483647 - 1,
+         true, -std::numeric_limits<float>::max(), "-3.4028235e+38"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
