@@ -177,7 +177,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(plistFile);
     if (path.empty()) return false;
-    const std::string text = files->getStringFromFile(path);
+    // Read by its name: the found path, looked up again, would be taken relative to the search paths.
+    const std::string text = files->getStringFromFile(plistFile);
     if (text.empty()) return false;
     return initWithPlistText(text, directoryOf(path));
 }

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -133,6 +134,27 @@ TEST_F(ParticleSystemTest, LoadsFromAFileWithTheTextureNextToIt) {
     ParticleSystem* p = ParticleSystem::create(dir + "/fx-effect.plist");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->getTexture()->getPixelsWide(), 3);
+}
+
+// A search path given relative to the working directory (as `--assets shared/assets` is): the file found
+// there was looked up a second time, relative to the search path again, and the effect never showed.
+TEST_F(ParticleSystemTest, LoadsByNameFromARelativeSearchPath) {
+    const std::filesystem::path dir = gfxtest::scratchDir();
+    std::vector<uint8_t> px(2 * 2 * 4, 90);
+    Image image;
+    image.initWithRawData(px.data(), 2, 2);
+    image.saveToFile((dir / "fx-rel-spark.png").string());
+    std::ofstream(dir / "fx-rel.plist") << plist({{"textureFileName", "<string>fx-rel-spark.png</string>"}}, false);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.parent_path());
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> saved = files->getSearchPaths();
+    files->setSearchPaths({dir.filename().string()});
+    ParticleSystem* p = ParticleSystem::create("fx-rel.plist");
+    files->setSearchPaths(saved);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->getTexture()->getPixelsWide(), 2);
 }
 
 TEST_F(ParticleSystemTest, EmitsAtItsRateUpToTheMaximumAndParticlesDie) {
