@@ -4,6 +4,7 @@
 // the same way as the mouse and input scripts. It never calls into the screens or writes their state.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
