@@ -15,6 +15,11 @@ public:
                             float pan, float gain) = 0;
     // Stopping an id that has ended or never played is harmless and touches no other effect.
     virtual void stopEffect(unsigned id) = 0;
+    // Gets the effect ready to play (decoded, kept) so that its first play costs no more than later ones.
+    virtual void preloadEffect(const std::string& file, const std::string& path) {
+        (void)file;
+        (void)path;
+    }
     virtual void stopAllEffects() = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;

@@ -56,6 +56,13 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     return id;
 }
 
+void AudioEngine::preloadEffect(const std::string& file) {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) return;
+    std::lock_guard lock(mutex_);
+    backend_->preloadEffect(file, path);
+}
+
 void AudioEngine::stopEffect(unsigned id) {
     std::lock_guard lock(mutex_);
     backend_->stopEffect(id);

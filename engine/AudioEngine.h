@@ -30,6 +30,8 @@ public:
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                         float gain = 1.0f);
     void stopEffect(unsigned id);
+    // Decodes an effect ahead of its first play (a screen does it while it loads); a missing file is ignored.
+    void preloadEffect(const std::string& file);
     void stopAllEffects();
     void pauseAllEffects();
     void resumeAllEffects();

@@ -71,6 +71,16 @@ float RecordingAudioBackend::getMusicVolume() const {
     return musicVolume_;
 }
 
+void RecordingAudioBackend::preloadEffect(const std::string& file, const std::string&) {
+    std::lock_guard lock(mutex_);
+    preloaded_.push_back(file);
+}
+
+std::vector<std::string> RecordingAudioBackend::getPreloadedEffects() const {
+    std::lock_guard lock(mutex_);
+    return preloaded_;
+}
+
 void RecordingAudioBackend::playEffect(unsigned id, const std::string& file, const std::string& path, bool loop,
                                        float pitch, float pan, float gain) {
     std::lock_guard lock(mutex_);

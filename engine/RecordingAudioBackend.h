@@ -31,6 +31,8 @@ public:
     void setMoment(double seconds);
     void setMomentSource(std::function<double()> source);
 
+    // Effects got ready ahead of their first play, in order (kept apart from the calls that sound).
+    std::vector<std::string> getPreloadedEffects() const;
     std::vector<Call> getCalls() const;
     std::vector<Call> getCalls(Op op) const;
     void clearCalls();
@@ -46,6 +48,7 @@ public:
     void playEffect(unsigned id, const std::string& file, const std::string& path, bool loop, float pitch, float pan,
                     float gain) override;
     void stopEffect(unsigned id) override;
+    void preloadEffect(const std::string& file, const std::string& path) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
@@ -62,6 +65,7 @@ private:
     Call& record(Op op);
 
     mutable std::mutex mutex_;
+    std::vector<std::string> preloaded_;
     std::function<double()> momentSource_;
     double moment_ = 0;
     std::vector<Call> calls_;

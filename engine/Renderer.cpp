@@ -633,6 +633,25 @@ void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, bool reorder) {
     }
 }
 
+namespace {
+
+// Whether one of the batch's quads is an upright opaque picture drawn unblended over the whole target:
+// everything drawn before it is painted over.
+bool coversTarget(const std::vector<std::pair<const Quad*, uint32_t>>& parts, const M4& mvp, int targetW, int targetH) {
+    for (const auto& [quads, count] : parts)
+        for (uint32_t i = 0; i < count; ++i) {
+            float px[4], py[4]; // bl, br, tr, tl
+            if (!toPixels(quads[i], mvp, targetW, targetH, px, py)) continue;
+            const bool upright = px[0] == px[3] && px[1] == px[2] && py[0] == py[1] && py[2] == py[3];
+            if (upright && std::min(px[0], px[1]) <= 0.f && std::max(px[0], px[1]) >= float(targetW) &&
+                std::min(py[0], py[2]) <= 0.f && std::max(py[0], py[2]) >= float(targetH))
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
 void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, int targetW, int targetH, bool reorder) {
     std::vector<Op> ops;
     plan(queueIndex, ops, reorder);
@@ -640,6 +659,17 @@ void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, int target
     const M4 mvp = fromMat4(viewProjection);
     // With the depth test on every quad's depth step counts from the start of the run, so none is dropped.
     const bool cull = trimming_ && !glIsEnabled(GL_DEPTH_TEST);
+    if (cull && !glIsEnabled(GL_STENCIL_TEST)) {
+        // A window-filling opaque picture (a screen's backdrop over the screen it covers) hides all that
+        // was drawn before it. Custom commands are never passed: they may set up a stencil or draw into
+        // a render target that is shown later.
+        size_t covered = 0;
+        for (size_t i = 0; i < ops.size() && ops[i].kind == Op::BATCH; ++i)
+            if (ops[i].blend == BlendFunc::DISABLE && ops[i].threshold < 0.f && !ops[i].clipped &&
+                coversTarget(ops[i].parts, mvp, targetW, targetH))
+                covered = i;
+        ops.erase(ops.begin(), ops.begin() + ptrdiff_t(covered));
+    }
     for (Op& op : ops) {
         op.firstVertex = uint32_t(vertices.size());
         double area = 0.0;

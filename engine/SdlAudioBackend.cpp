@@ -151,6 +151,10 @@ void SdlAudioBackend::playEffect(unsigned id, const std::string& file, const std
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) channelIds_[channel] = 0;
 }
 
+void SdlAudioBackend::preloadEffect(const std::string&, const std::string& path) {
+    if (!path.empty()) chunkFor(path);
+}
+
 void SdlAudioBackend::stopEffect(unsigned id) {
     int channel = channelOf(id);
     if (channel < 0) return;

@@ -22,6 +22,7 @@ public:
     void playEffect(unsigned id, const std::string& file, const std::string& path, bool loop, float pitch, float pan,
                     float gain) override;
     void stopEffect(unsigned id) override;
+    void preloadEffect(const std::string& file, const std::string& path) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;

@@ -1,9 +1,12 @@
-// How long the colouring engine takes for what the player waits on: a tap that fills most of a design,
-// a tap on a small area, the upload of the whole canvas, and loading a design's line art; and the same on
-// the drawing screen with a real design: opening it through ViewStart, and a tap on its largest area.
+// How long the colouring engine takes for what the player waits on: a tap that fills most of a design
+// (the first one after the picture loads, and later ones), the same fill by OpenCV's floodFill when
+// OpenCV is installed, a tap until its pixels are on the GPU, a tap on a small area, the upload of the
+// whole canvas, and loading a design's line art; and the same on the drawing screen with a real design:
+// opening it through ViewStart, and a tap on its largest area.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -25,6 +28,10 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+
+#ifdef INK_HAVE_OPENCV
+#include <opencv2/imgproc.hpp>
+#endif
 
 namespace {
 
@@ -134,7 +141,83 @@ void fillBenchmark(benchmark::State& state, eng::Vec2 at) {
     eng::Director::getInstance()->step(1.0f / 60.0f);
 }
 
-void BM_FillLargeArea(benchmark::State& state) { fillBenchmark(state, eng::Vec2{330.5f, 60.5f}); }
+constexpr eng::Vec2 kLargeArea{330.5f, 60.5f};
+
+void BM_FillLargeArea(benchmark::State& state) { fillBenchmark(state, kLargeArea); }
+
+// The first tap after the picture loaded, as BM_FillLargeArea times the later ones (fill and upload).
+void BM_FirstTapFill(benchmark::State& state) {
+    if (!setUp()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    size_t painted = 0;
+    long faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        VuSpriteFloodFill* layer = loadedLayer();
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        state.ResumeTiming();
+        layer->fillFromPoint(kLargeArea, eng::Color4B{200, 40, 40, 255});
+        state.PauseTiming();
+        getrusage(RUSAGE_SELF, &after);
+        faults += after.ru_minflt - before.ru_minflt;
+        painted = layer->getLastFillCount();
+        layer->removeFromParent();
+        eng::Director::getInstance()->step(1.0f / 60.0f);
+        state.ResumeTiming();
+    }
+    state.counters["pixels"] = static_cast<double>(painted);
+    // Page faults during the tap: memory the fill writes is made present while the picture loads.
+    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+}
+
+// A tap until its pixels are on the GPU: the fill, the sounds, the upload and glFinish.
+void BM_TapToScreen(benchmark::State& state) {
+    if (!setUp()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    VuSpriteFloodFill* layer = loadedLayer();
+    const eng::Color4B colours[2] = {{200, 40, 40, 255}, {40, 40, 200, 255}};
+    int i = 0;
+    for (auto _ : state) {
+        layer->fillFromPoint(kLargeArea, colours[i++ & 1]);
+        glFinish();
+    }
+    state.counters["pixels"] = static_cast<double>(layer->getLastFillCount());
+    layer->removeFromParent();
+    eng::Director::getInstance()->step(1.0f / 60.0f);
+}
+
+#ifdef INK_HAVE_OPENCV
+// OpenCV's 4-connected floodFill with zero tolerance over the same colouring state (outline black, free
+// white), from the same pixel, alternating colours: the yardstick for our fill.
+void BM_OpenCvFloodFill(benchmark::State& state) {
+    if (!setUp()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    VuSpriteFloodFill* layer = loadedLayer();
+    const int w = layer->getPictureWidth(), h = layer->getPictureHeight();
+    cv::Mat picture(h, w, CV_8UC3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const eng::Color4B c = layer->colourAt(x, y);
+            picture.at<cv::Vec3b>(h - 1 - y, x) = cv::Vec3b(c.r, c.g, c.b);
+        }
+    layer->removeFromParent();
+    eng::Director::getInstance()->step(1.0f / 60.0f);
+    const cv::Point seed(static_cast<int>(kLargeArea.x), h - 1 - static_cast<int>(kLargeArea.y));
+    const cv::Scalar colours[2] = {cv::Scalar(200, 40, 40), cv::Scalar(40, 40, 200)};
+    int i = 0, painted = 0;
+    for (auto _ : state)
+        painted = cv::floodFill(picture, seed, colours[i++ & 1], nullptr, cv::Scalar::all(0), cv::Scalar::all(0), 4);
+    state.counters["pixels"] = painted;
+}
+BENCHMARK(BM_OpenCvFloodFill)->Unit(benchmark::kMillisecond);
+#endif
 void BM_FillSmallArea(benchmark::State& state) { fillBenchmark(state, eng::Vec2{35.5f, 661.0f - 35.5f}); }
 
 void BM_ApplyCanvas(benchmark::State& state) {
@@ -293,6 +376,8 @@ void BM_DrawingScreenFillLargestArea(benchmark::State& state) {
 BENCHMARK(BM_DrawingScreenViewStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingScreenFillLargestArea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillLargeArea)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTapFill)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_TapToScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillSmallArea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyCanvas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPicture)->Arg(0)->Arg(1)->ArgName("overlay")->Unit(benchmark::kMillisecond);

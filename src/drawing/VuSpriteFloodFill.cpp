@@ -43,6 +43,13 @@ void placeStretched(eng::Sprite* sprite) {
     sprite->setFlippedY(true);
 }
 
+// Writes a byte on every page of fresh zeroed memory, so that the page faults come now and not in the
+// middle of the first fill.
+void touchPages(void* memory, size_t bytes) {
+    auto* p = static_cast<volatile uint8_t*>(memory);
+    for (size_t i = 0; i < bytes; i += 4096) p[i] = 0;
+}
+
 } // namespace
 
 // ---- range stack ---------------------------------------------------------------------------------
@@ -54,6 +61,7 @@ bool allocStack(_vuRangeStack& stack, size_t bytes) {
     if (slots < 2) return false;
     auto* memory = static_cast<_vuRange*>(std::calloc(slots, sizeof(_vuRange)));
     if (!memory) return false;
+    touchPages(memory, slots * sizeof(_vuRange));
     stack.memory = stack.bottom = stack.top = memory;
     stack.end = memory + slots;
     return true;
@@ -247,6 +255,10 @@ bool VuSpriteFloodFill::Change_Picture(const std::string& pictureName, const std
     }
 
     _colourTexture->apply();
+    // The first tap plays these; decoded now, it answers as fast as every later one.
+    auto* audio = eng::AudioEngine::getInstance();
+    audio->preloadEffect(kTapSound);
+    for (const char* voice : kPraiseVoices) audio->preloadEffect(voice);
     _changeRenderTarget->setVisible(false);
     _pictureSprite->setVisible(false);
     if (_overlaySprite) _overlaySprite->setVisible(false);

@@ -3,6 +3,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,19 @@ TEST_F(PictureLoading, EverythingIsOutlineUntilThePictureIsRendered) {
 
     ASSERT_TRUE(layer->Change_Picture(name, "", eng::Color4B{0, 0, 0, 255}));
     EXPECT_EQ(state(), (Art{"....", "....", "...."}));
+}
+
+// The sounds of the first tap are decoded while the picture loads, so that tap answers as fast as the rest.
+TEST_F(PictureLoading, TheFirstTapsSoundsAreReadyOnceThePictureIsLoaded) {
+    const std::vector<std::string> sounds = {"Color fill tap.mp3", "well done.mp3", "YOU ARE BRILLIENT .mp3",
+                                             "OOO HOO I FOUND IT.mp3", "AHAPPY .mp3", "EXCELLENT WORK .mp3"};
+    for (const std::string& s : sounds) std::ofstream(fixtureDir() + "/" + s) << "sound";
+    load({"....", "....", "...."});
+    const std::vector<std::string> ready = audio->getPreloadedEffects();
+    for (const std::string& s : sounds)
+        EXPECT_NE(std::find(ready.begin(), ready.end(), s), ready.end()) << s;
+    EXPECT_TRUE(effectsPlayed(audio).empty()) << "getting them ready plays nothing";
+    for (const std::string& s : sounds) std::filesystem::remove(fixtureDir() + "/" + s);
 }
 
 // The overlay is drawn over the picture before the threshold, centred on it.

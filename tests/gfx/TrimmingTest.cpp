@@ -215,3 +215,38 @@ TEST_F(TrimmingTest, NothingIsDrawnForTransparentOrOffWindowPictures) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrimmingTest, AWindowFillingOpaquePictureHidesWhatWasDrawnBeforeIt) {
+    struct Case {
+        const char* what;
+        float scaleY;  // of the covering picture
+        uint8_t opacity;
+        bool hides;
+    };
+    for (const Case k : {Case{"covering", 1.2f, 255, true}, Case{"short of the top", 0.9f, 255, false},
+                         Case{"faded", 1.2f, 200, false}}) {
+        SCOPED_TRACE(k.what);
+        Sprite* board = Sprite::createWithTexture(this->board(250, 240));
+        board->setPosition(128, 128);
+        Node* root = scene(board);
+        Sprite* cover = Sprite::createWithTexture(picture(kSize, kSize, [](int, int) { return uint8_t(255); }, 4));
+        cover->setAnchorPoint(Vec2(0.5f, 0.5f));
+        cover->setPosition(128, 128);
+        cover->setScaleY(k.scaleY);
+        cover->setOpacity(k.opacity);
+        root->addChild(cover);
+        Sprite* after = Sprite::createWithTexture(this->board(250, 240));
+        after->setPosition(140, 120);
+        root->addChild(after);
+        const Frame plain = draw(root, false), trimmed = draw(root, true);
+        EXPECT_EQ(differing(plain, trimmed), 0u);
+        const long long hidden = plain.drawn - trimmed.drawn;
+        // What the backdrop and the first board would cost, beyond what the two boards trimmed save.
+        EXPECT_EQ(hidden > kSize * kSize, k.hides);
+        AutoreleasePool::getInstance().clear();
+    }
+}
+
+} // namespace

@@ -21,11 +21,19 @@
 #include "engine/RecordingAudioBackend.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "app/ScreenLinks.h"
+#include "drawing/TattoDrawView.h"
+#include "engine/EventDispatcher.h"
 #include "menus/MainLevelScreen.h"
 #include "menus/MainScreen.h"
 #include "menus/SubLevelScreen.h"
 #include "selection/CategoryPopup.h"
+#include "selection/CategorySelectionView.h"
+#include "selection/TattooSelectionView.h"
+#include "shop/PlayArea.h"
 #include "shop/PurchaseCoinPopup.h"
+#include "shop/TalkingPopup.h"
 
 namespace {
 
@@ -36,6 +44,96 @@ eng::Node* screenLayer(GameScreens& s) {
     eng::Scene* scene = s.running();
     return scene && !scene->getChildren().empty() ? scene->getChildren()[0] : nullptr;
 }
+
+// First node below root (depth first) of type T.
+template <class T>
+T* find(eng::Node* root) {
+    if (!root) return nullptr;
+    if (auto* self = dynamic_cast<T*>(root)) return self;
+    for (eng::Node* child : root->getChildren())
+        if (T* found = find<T>(child)) return found;
+    return nullptr;
+}
+
+eng::Vec2 windowOf(const eng::Node* node) {
+    return node->getParent()->convertToWorldSpace(node->getPosition());
+}
+
+int g_finger = 1;
+
+void touch(eng::TouchPhase phase, eng::Vec2 at) {
+    eng::Director::getInstance()->getEventDispatcher()->dispatchTouches(phase, {{g_finger, at}});
+}
+
+void tap(GameScreens& s, eng::Vec2 at) {
+    ++g_finger;
+    touch(eng::TouchPhase::BEGAN, at);
+    s.advance(kStep);
+    touch(eng::TouchPhase::ENDED, at);
+    s.advance(kStep);
+}
+
+// Steps until done holds or the time is up.
+bool until(GameScreens& s, const std::function<bool()>& done, float seconds) {
+    for (int frame = 0; frame <= static_cast<int>(seconds * 60); ++frame) {
+        if (done()) return true;
+        s.advance(kStep);
+    }
+    return done();
+}
+
+// Day 16 of season 1 drawn for six customers, all seated, and the artist at the counter.
+PlayArea* openShopFloor(GameScreens& s) {
+    WhichSeason = 1;
+    WhichDay = 16;
+    eng::KeyValueStore::getInstance()->setBool("isFirstTimeHintForCharacter", true);
+    eng::Random::setSource([] { return 2u; });
+    eng::Scene* scene = PlayArea::createScene();
+    eng::Random::setSource({});
+    s.run(scene);
+    s.advance(36.0f);
+    return find<PlayArea>(s.running());
+}
+
+// The drawing screen pushed over a stand-in for the shop floor, with a job's order and design.
+TattoDrawView* openDrawingScreen(GameScreens& s) {
+    WhichCharacter = 2;
+    SelectedBodyPart = 4;
+    SelectedCategory = 2;
+    SelectedTattoo = 0;
+    s.run(eng::Scene::create());
+    eng::Director::getInstance()->pushScene(TattoDrawView::createScene());
+    s.advance(2 * kStep);
+    auto* view = find<TattoDrawView>(s.running());
+    if (!view) return nullptr;
+    s.advance(1.1f);
+    tap(s, windowOf(view->sizeDoneButton()));
+    s.advance(0.6f);
+    tap(s, windowOf(view->blueLineSticker()));
+    s.advance(1.6f);
+    return view;
+}
+
+// Takes the tattoo machine and traces: `moves` moves with its tip on the design; the finger stays down
+// where it returns.
+eng::Vec2 trace(GameScreens& s, TattoDrawView* view, int moves) {
+    ++g_finger;
+    eng::Vec2 finger = windowOf(view->tracingTool());
+    touch(eng::TouchPhase::BEGAN, finger);
+    s.advance(kStep);
+    if (!view->tattooMachine()) return finger;
+    // The machine's tip (its box's lower-left corner) sits away from the finger.
+    const eng::Vec2 tipFromFinger = view->tattooMachine()->getBoundingBox().origin - view->convertToNodeSpace(finger);
+    const eng::Vec2 at = view->convertToNodeSpace(windowOf(view->blueLineSticker())) - tipFromFinger;
+    for (int i = 0; i < moves; ++i) {
+        finger = view->convertToWorldSpace(at + eng::Vec2{static_cast<float>(i % 5), 0});
+        touch(eng::TouchPhase::MOVED, finger);
+        s.advance(kStep);
+    }
+    return finger;
+}
+
+constexpr eng::Vec2 kBookNext{504, 512 + (206 - 512) * 0.8f};
 
 }  // namespace
 
@@ -79,6 +177,58 @@ const std::vector<GameScreens::Screen>& GameScreens::all() {
              if (eng::Node* layer = screenLayer(s))
                  if (auto* shop = PurchaseCoinPopup::create()) layer->addChild(shop, 100);
              s.advance(1.5f);
+         }},
+        {"shop_floor", [](GameScreens& s) { openShopFloor(s); }},
+        {"conversation_step5",
+         [](GameScreens& s) {
+             PlayArea* shop = openShopFloor(s);
+             if (!shop || shop->customers().empty()) return;
+             tap(s, windowOf(shop->customers()[0]));
+             if (!until(s, [&] { return find<TalkingPopup>(shop) != nullptr; }, 3.0f)) return;
+             TalkingPopup* talk = find<TalkingPopup>(shop);
+             // Next shows when a line is typed and hides when it is tapped.
+             while (talk->step() < 5) {
+                 if (!until(s, [&] { return talk->nextButton()->isVisible(); }, 4.0f)) return;
+                 tap(s, windowOf(talk->nextButton()));
+                 if (!until(s, [&] { return !talk->nextButton()->isVisible(); }, 1.0f)) return;
+             }
+             s.advance(1.0f);
+         }},
+        {"category_board",
+         [](GameScreens& s) {
+             PlayArea* shop = openShopFloor(s);
+             WhichCharacter = 2;
+             SelectedBodyPart = 3;
+             if (shop)
+                 if (auto* board = CategorySelectionView::create()) shop->addChild(board, 100);
+             s.advance(1.5f);
+         }},
+        {"design_book",
+         [](GameScreens& s) {
+             SelectedCategory = 2;
+             s.run(DesignBookScene());
+             s.advance(1.0f);
+         }},
+        {"design_book_turning",
+         [](GameScreens& s) {
+             SelectedCategory = 2;
+             s.run(DesignBookScene());
+             s.advance(1.0f);
+             tap(s, kBookNext);
+             s.advance(16 * kStep);  // half of the turn's 36 steps
+         }},
+        {"drawing_tracing",
+         [](GameScreens& s) {
+             if (TattoDrawView* view = openDrawingScreen(s)) trace(s, view, 120);
+         }},
+        {"drawing_colouring",
+         [](GameScreens& s) {
+             TattoDrawView* view = openDrawingScreen(s);
+             if (!view) return;
+             touch(eng::TouchPhase::ENDED, trace(s, view, TattoDrawView::kTracedOpacity));
+             s.advance(0.6f);
+             tap(s, windowOf(view->colourTool()));
+             s.advance(1.8f);
          }},
     };
     return screens;
