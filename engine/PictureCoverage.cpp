@@ -34,10 +34,10 @@ PictureCoverage::Area largestRectangle(const std::vector<uint8_t>& solid, int co
 
 void PictureCoverage::measure(const uint8_t* rgba, int wide, int high) {
     known_ = false;
-    visible_ = solid_ = {};
+    visible_ = solid_ = hole_ = {};
     if (!rgba || wide < 2 * kCell || high < 2 * kCell) return;
     const int cols = (wide + kCell - 1) / kCell, rows = (high + kCell - 1) / kCell;
-    std::vector<uint8_t> solidCells(size_t(cols) * size_t(rows), 0);
+    std::vector<uint8_t> solidCells(size_t(cols) * size_t(rows), 0), clearCells(size_t(cols) * size_t(rows), 0);
     Area seen{cols, rows, 0, 0};
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col) {
@@ -50,6 +50,7 @@ void PictureCoverage::measure(const uint8_t* rgba, int wide, int high) {
                 for (int x = x0; x < x1 && same; ++x, p += 4) same = *p == first;
             }
             const Kind kind = !same ? MIXED : first == 0 ? CLEAR : SOLID;
+            clearCells[size_t(row) * size_t(cols) + size_t(col)] = kind == CLEAR;
             if (kind == CLEAR) continue;
             solidCells[size_t(row) * size_t(cols) + size_t(col)] = kind == SOLID;
             seen = {std::min(seen.x0, col), std::min(seen.y0, row), std::max(seen.x1, col + 1), std::max(seen.y1, row + 1)};
@@ -60,6 +61,13 @@ void PictureCoverage::measure(const uint8_t* rgba, int wide, int high) {
     };
     visible_ = toTexels(seen);
     solid_ = toTexels(largestRectangle(solidCells, cols, rows));
+    // Only a hole inside what shows: clear cells outside it are left out by the visible bound already.
+    if (!seen.empty())
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < cols; ++col)
+                if (col < seen.x0 || col >= seen.x1 || row < seen.y0 || row >= seen.y1)
+                    clearCells[size_t(row) * size_t(cols) + size_t(col)] = 0;
+    hole_ = toTexels(largestRectangle(clearCells, cols, rows));
     known_ = true;
 }
 

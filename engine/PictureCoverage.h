@@ -27,10 +27,12 @@ public:
     const Area& visible() const { return visible_; }
     // The largest rectangle of opaque cells (empty when there is none).
     const Area& solid() const { return solid_; }
+    // The largest rectangle of clear cells inside the visible part (a ring's middle; empty when none).
+    const Area& hole() const { return hole_; }
 
 private:
     bool known_ = false;
-    Area visible_, solid_;
+    Area visible_, solid_, hole_;
 };
 
 } // namespace eng

@@ -183,13 +183,26 @@ bool Sprite::drawInParts(Renderer& renderer, const Mat4& transform, const Quad& 
         return b;
     };
     const Renderer::Box visible = cut(coverage.visible());
-    Renderer::Box solid = cut(coverage.solid());
-    const auto area = [](const Renderer::Box& b) { return double(b.maxX - b.minX) * double(b.maxY - b.minY); };
-    const double whole = double(maxX - minX) * double(maxY - minY);
-    // Each part is one more draw call; only large savings pay for them.
+    // Areas in design units (about window pixels): a picture scaled up saves that much more.
+    const double unitsPerTexel = std::fabs(double(transform.m[0]) * double(transform.m[5])) *
+                                 double(_contentSize.width / (maxX - minX)) * double(_contentSize.height / (maxY - minY));
+    const auto area = [unitsPerTexel](const Renderer::Box& b) {
+        return double(b.maxX - b.minX) * double(b.maxY - b.minY) * unitsPerTexel;
+    };
+    const double whole = area({minX, minY, maxX, maxY});
+    // Each part is one more draw call; only large savings pay for them. The middle is either opaque (drawn
+    // unblended, only at full opacity with the usual blending) or clear (a ring's: left out).
     constexpr double kWorthIt = 128.0 * 128.0;
-    if (!(over && _displayedOpacity == 255) || area(solid) < kWorthIt) solid = {0.f, 0.f, 0.f, 0.f};
-    if (area(solid) == 0.0 && whole - area(visible) < kWorthIt) return false;
+    Renderer::Box middle{0.f, 0.f, 0.f, 0.f};
+    bool solidMiddle = false;
+    if (const Renderer::Box solid = cut(coverage.solid());
+        over && _displayedOpacity == 255 && area(solid) >= kWorthIt) {
+        middle = solid;
+        solidMiddle = true;
+    } else if (const Renderer::Box hole = cut(coverage.hole()); area(hole) >= kWorthIt) {
+        middle = hole;
+    }
+    if (area(middle) == 0.0 && whole - area(visible) < kWorthIt) return false;
 
     // Texel rectangle to node space (rows run from the top; flips mirror).
     const float w = _contentSize.width, h = _contentSize.height;
@@ -209,16 +222,16 @@ bool Sprite::drawInParts(Renderer& renderer, const Mat4& transform, const Quad& 
         renderer.addQuads(_globalZOrder, source.name, blend, &q, 1, transform, -1.f, source.texels, &clip);
     };
     if (area(visible) == 0.0) return true;
-    if (area(solid) == 0.0) {
+    if (area(middle) == 0.0) {
         draw(visible, _blend);
         return true;
     }
-    // The opaque middle unblended, and the frame around it in four strips.
-    draw(solid, BlendFunc::DISABLE);
-    draw({visible.minX, visible.minY, visible.maxX, solid.minY}, _blend);
-    draw({visible.minX, solid.maxY, visible.maxX, visible.maxY}, _blend);
-    draw({visible.minX, solid.minY, solid.minX, solid.maxY}, _blend);
-    draw({solid.maxX, solid.minY, visible.maxX, solid.maxY}, _blend);
+    // The opaque middle unblended (a clear one not at all), and the frame around it in four strips.
+    if (solidMiddle) draw(middle, BlendFunc::DISABLE);
+    draw({visible.minX, visible.minY, visible.maxX, middle.minY}, _blend);
+    draw({visible.minX, middle.maxY, visible.maxX, visible.maxY}, _blend);
+    draw({visible.minX, middle.minY, middle.minX, middle.maxY}, _blend);
+    draw({middle.maxX, middle.minY, visible.maxX, middle.maxY}, _blend);
     return true;
 }
 

@@ -250,3 +250,27 @@ TEST_F(TrimmingTest, AWindowFillingOpaquePictureHidesWhatWasDrawnBeforeIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrimmingTest, ARingsClearMiddleIsLeftOut) {
+    // A ring with a hard inner edge on the measuring cells' lines and a soft outer one.
+    Texture2D* ring = picture(240, 240, [](int x, int y) {
+        const int dx = std::abs(x - 120), dy = std::abs(y - 120), d = std::max(dx, dy);
+        return uint8_t(d < 80 ? 0 : d < 100 ? 255 : d < 112 ? 255 - (d - 100) * 20 : 0);
+    });
+    for (const uint8_t opacity : {uint8_t(255), uint8_t(140)}) {
+        SCOPED_TRACE(int(opacity));
+        Sprite* s = Sprite::createWithTexture(ring);
+        s->setPosition(127.3f, 129.6f);
+        s->setScale(1.07f, 0.94f);
+        s->setOpacity(opacity);
+        Node* root = scene(s);
+        const Frame plain = draw(root, false), trimmed = draw(root, true);
+        EXPECT_EQ(differing(plain, trimmed), 0u);
+        EXPECT_LT(trimmed.drawn + 128 * 128, plain.drawn) << "the middle is not drawn";
+        AutoreleasePool::getInstance().clear();
+    }
+}
+
+} // namespace
