@@ -376,11 +376,13 @@ void TattoDrawView::FinishJob() {
     unscheduleAllCallbacks();
     TapSound();
     SetPhase(Phase::Finished);
-    TattooGallery::Save(this, bodyLayer_, WhichCharacter, SelectedBodyPart);
 
     // The letter-and-number book lies between the design book and this screen for letters and digits.
     const int pops = (SelectedCategory == kAlphabetCategory || SelectedCategory == kNumberCategory) ? 3 : 2;
     GameEvent("done", {{"pops", std::to_string(pops)}});
+    // Told after the job's end: the gallery writes on its own thread and traces the file when it is
+    // written, which a busy machine may let happen before this thread has gone one line further.
+    TattooGallery::Save(this, bodyLayer_, WhichCharacter, SelectedBodyPart);
     scheduleOnce(
         [pops](float) {
             auto* director = eng::Director::getInstance();
