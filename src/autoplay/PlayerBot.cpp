@@ -418,8 +418,6 @@ bool PlayerBot::onCategoryBoard(const SceneView& view) {
 
 namespace {
 
-bool isBook(const std::string& layer) { return layer == "TattooSelectionView" || layer == "AlphabetSelectionView"; }
-
 // Where a design's areas are, as a player sees them on its line art: every closed area of the picture
 // that is not the outside, with one point well inside it (in picture pixels, top row first).
 std::vector<eng::Vec2> areasOf(const std::string& picture) {

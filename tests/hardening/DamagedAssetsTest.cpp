@@ -80,7 +80,9 @@ TEST_P(DamagedAssets, TheLevelIsStillPlayedThroughEveryScreen) {
         EXPECT_TRUE(run.Has(step)) << step;
     std::string log = c.log;
     if (log.find("@") != std::string::npos) log.replace(log.find("@"), 1, target.string());
-    if (!log.empty()) EXPECT_EQ(run.Count("log " + log), 1) << "log " << log << "\n" << run.Dump();
+    if (!log.empty()) {
+        EXPECT_EQ(run.Count("log " + log), 1) << "log " << log << "\n" << run.Dump();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

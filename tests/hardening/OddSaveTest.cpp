@@ -52,8 +52,11 @@ TEST_P(OddSave, IsPlayedFromAndWrittenBackSane) {
     EXPECT_GT(coinWrites, 0) << "the level's customers paid";
     EXPECT_TRUE(run.Has("store CurrentDay=10")) << "the day is today's again";
     EXPECT_TRUE(run.Has("store SpineResetData=1000"));
-    for (const auto& [key, value] : run.LastStoreValues())
-        if (key == "CategoryUnlock5") EXPECT_TRUE(value == "7" || value == "1") << value;
+    for (const auto& [key, value] : run.LastStoreValues()) {
+        if (key == "CategoryUnlock5") {
+            EXPECT_TRUE(value == "7" || value == "1") << value;
+        }
+    }
 
     ASSERT_TRUE(store->open(box.dataDir()));
     EXPECT_GE(store->getInt("GameCoin"), c.lowest);
