@@ -202,30 +202,5 @@ void MainLevelScreen::LeaveToMainScreen() {
 
 void MainLevelScreen::HintForSeason(eng::Vec2 point) {
     isHintRunning = true;
-    auto* stencil = eng::Sprite::create("Hint_CircleForClipping.png");
-    if (!stencil) return;
-    stencil->setPosition(point);
-    stencil->setScale(3.0f, 3.5f);
-    stencil->setOpacity(0);
-    auto* clip = eng::ClippingNode::create(stencil);
-    clip->setAlphaThreshold(0.2f);
-    clip->setInverted(true);
-    addChild(clip, 100, kHintTag);
-
-    eng::Sprite* dim = WindowPicture(clip, "Complete_PopupBg.png", 10);
-    dim->setOpacity(0);
-    dim->runAction(eng::FadeTo::create(1.2f, 255));
-    eng::Sprite* ring = createSprite(clip, "Hint_CircleBoundary.png", point, 100);
-    ring->setScale(3.0f, 3.5f);
-    ring->setGlobalZOrder(1.0f);
-    ring->setOpacity(0);
-    ring->runAction(eng::FadeTo::create(1.2f, 255));
-    eng::Sprite* hand = createSprite(clip, "IndicationHand.png", point, 15);
-    hand->setAnchorPoint(eng::Vec2{0.3f, 0.9f});
-    hand->setGlobalZOrder(2.0f);
-    hand->setVisible(false);
-    auto tap = [] { return Seq(eng::ScaleTo::create(0.2f, 1.1f), eng::ScaleTo::create(0.1f, 1.0f)); };
-    hand->runAction(
-        eng::RepeatForever::create(Seq(eng::Place::create(point), eng::DelayTime::create(1.3f), eng::Show::create(),
-                                       tap(), tap(), tap(), eng::Hide::create(), eng::DelayTime::create(0.3f))));
+    AddSpotlightHint(this, point, eng::Vec2{3.0f, 3.5f}, 1.2f, kHintTag);
 }

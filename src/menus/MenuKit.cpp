@@ -3,7 +3,10 @@
 #include "app/Effects.h"
 #include "app/GameState.h"
 #include "bridge/demoClass.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -32,6 +35,38 @@ eng::Sprite* WindowPicture(eng::Node* parent, const std::string& file, int z) {
     const float needed = win.height / kTallSqueeze, height = picture->getContentSize().height;
     if (isIphone5 && height > 0 && height < needed) picture->setScaleY(picture->getScaleY() * needed / height);
     return picture;
+}
+
+eng::ClippingNode* AddSpotlightHint(eng::Node* parent, eng::Vec2 point, eng::Vec2 stretch, float fadeSeconds,
+                                    int tag) {
+    auto* stencil = eng::Sprite::create("Hint_CircleForClipping.png");
+    if (!stencil) return nullptr;
+    stencil->setPosition(point);
+    stencil->setScale(stretch.x, stretch.y);
+    stencil->setOpacity(0);
+    auto* clip = eng::ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.2f);
+    clip->setInverted(true);
+    parent->addChild(clip, 100, tag);
+
+    eng::Sprite* dim = WindowPicture(clip, "Complete_PopupBg.png", 10);
+    dim->setOpacity(0);
+    dim->runAction(eng::FadeTo::create(fadeSeconds, 255));
+    eng::Sprite* ring = createSprite(clip, "Hint_CircleBoundary.png", point, 100);
+    ring->setScale(stretch.x, stretch.y);
+    ring->setGlobalZOrder(1.0f);
+    ring->setOpacity(0);
+    ring->runAction(eng::FadeTo::create(fadeSeconds, 255));
+    eng::Sprite* hand = createSprite(clip, "IndicationHand.png", point, 15);
+    hand->setAnchorPoint(eng::Vec2{0.3f, 0.9f});
+    hand->setGlobalZOrder(2.0f);
+    hand->setVisible(false);
+    auto tap = [] { return Seq(eng::ScaleTo::create(0.2f, 1.1f), eng::ScaleTo::create(0.1f, 1.0f)); };
+    // One tap, then a double tap.
+    hand->runAction(
+        eng::RepeatForever::create(Seq(eng::Place::create(point), eng::DelayTime::create(1.3f), eng::Show::create(),
+                                       tap(), tap(), tap(), eng::Hide::create(), eng::DelayTime::create(0.3f))));
+    return clip;
 }
 
 bool Hit(eng::Node* node, eng::Touch* touch) {

@@ -14,6 +14,7 @@
 #include "engine/Types.h"
 
 namespace eng {
+class ClippingNode;
 class Label;
 class Sprite;
 }
@@ -32,6 +33,13 @@ constexpr float kTallSqueeze = 0.8f;
 // window's height is stretched back by the same factor, so that it still fills the window instead of
 // leaving bands above and below; one drawn 1 / 0.8 times as tall already fills it.
 eng::Sprite* WindowPicture(eng::Node* parent, const std::string& file, int z = 0);
+
+// The first-visit spotlight: everything but an ellipse round `point` darkens over `fadeSeconds`, a ring
+// marks the ellipse and a hand taps on it, once and then twice, over and over. `stretch` sizes the
+// ellipse and its ring. The spotlight is the returned clipping node, added to `parent` at z 100 with
+// `tag`; null when its stencil picture is missing.
+eng::ClippingNode* AddSpotlightHint(eng::Node* parent, eng::Vec2 point, eng::Vec2 stretch, float fadeSeconds,
+                                    int tag);
 
 // The touch falls inside the node's bounding box, taken in the node's parent space.
 bool Hit(eng::Node* node, eng::Touch* touch);
