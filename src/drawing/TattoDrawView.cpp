@@ -40,7 +40,6 @@ const eng::Vec2 kOffWindowTool{404, -235.5f};
 const eng::Vec2 kMachineOffset{-130, -100};
 const eng::Vec2 kColourToolHint{580.5f, 261};
 const eng::Color3B kGreyed{150, 150, 150};
-constexpr float kTallSqueeze = 0.8f;
 constexpr float kTipSide = 20;
 constexpr float kSquarePerScale = 500;
 constexpr float kTapSlop = 10;
@@ -124,9 +123,9 @@ bool TattoDrawView::init() {
         topOffset_ = 130;
         const eng::Size win = eng::Director::getInstance()->getWinSize();
         if (win.height >= win.width)
-            setScaleY(kTallSqueeze);
+            setScaleY(menus::kTallSqueeze);
         else
-            setScaleX(kTallSqueeze);
+            setScaleX(menus::kTallSqueeze);
     }
     smallestScale_ = kSmallestScale;
     largestScale_ = 1.0f;
