@@ -28,11 +28,6 @@ std::string Point(At p) {
     return s.str();
 }
 std::string Tap(At p) { return "tap " + Point(p) + "\n"; }
-std::string Wait(float seconds) {
-    std::ostringstream s;
-    s << "wait " << seconds << "\n";
-    return s.str();
-}
 
 // The way to the design book of category 2, as the shop floor and the books lay it out.
 const std::string kCustomerNext = Tap({631, 278});

@@ -12,29 +12,19 @@
 
 namespace {
 
-std::string Tap(float x, float y) {
-    std::ostringstream s;
-    s << "tap " << x << " " << y << "\n";
-    return s.str();
-}
-std::string Wait(float seconds) {
-    std::ostringstream s;
-    s << "wait " << seconds << "\n";
-    return s.str();
-}
 
 // Buttons, in window coordinates.
-const std::string kPlay = Tap(160, SquashedY(388));
+const std::string kPlay = Tap(160, 388);
 const std::string kMiddleSeason = Tap(384, 512);
-const std::string kHomeOrBack = Tap(50, SquashedY(1094));
-const std::string kLevel1 = Tap(152, SquashedY(688));
-const std::string kShopButton = Tap(725, SquashedY(1019));
-const std::string kSettingsButton = Tap(720, SquashedY(1104));
-const std::string kOfferCoinPanel = Tap(384, SquashedY(254));
-const std::string kOfferClose = Tap(675, SquashedY(896));
-const std::string kNoticeStore = Tap(382, SquashedY(385));
-const std::string kShopCard = Tap(254, SquashedY(580));
-const std::string kShopClose = Tap(655, SquashedY(794));
+const std::string kHomeOrBack = Tap(50, 1094);
+const std::string kLevel1 = Tap(152, 688);
+const std::string kShopButton = Tap(725, 1019);
+const std::string kSettingsButton = Tap(720, 1104);
+const std::string kOfferCoinPanel = Tap(384, 254);
+const std::string kOfferClose = Tap(675, 896);
+const std::string kNoticeStore = Tap(382, 385);
+const std::string kShopCard = Tap(254, 580);
+const std::string kShopClose = Tap(655, 794);
 const std::string kSwipeToNextSeason = "drag 600 512 200 512 0.3\n";
 
 // The picture is drawn in the shot centred on a window point, at its scale there: screen layers are
@@ -229,8 +219,8 @@ TEST(MenuFlow, SettingsSwitchesMuteByVolumeAndReopenOff) {
     GameSandbox box;
     SeedReturningPlayer(box, 100);
     // The board hangs in the level screen, squeezed like it; it takes taps once it has dropped in.
-    const std::string music = Tap(273, SquashedY(680)), sound = Tap(486, SquashedY(680));
-    const std::string close = Tap(621, SquashedY(784));
+    const std::string music = Tap(273, 680), sound = Tap(486, 680);
+    const std::string close = Tap(621, 784);
     const GameRun run = box.Play(kToSeasons + kToLevels + kSettingsButton + Wait(3.0f) + music + Wait(0.7f) +
                                  sound + Wait(0.7f) + close + Wait(2.5f) + kSettingsButton + Wait(3.0f) +
                                  Shot("settings_off.png") + music + Wait(0.7f));
@@ -274,9 +264,9 @@ TEST(MenuFlow, MainScreenVoiceOverPrivacyLinkAndBackKey) {
     SeedReturningPlayer(box, 100);
     // The voice-over starts 1 s into the main screen (2 s after launch) and counts as playing for
     // 2.64 s: a title tap at 3 s is refused, one at 5 s plays it again.
-    const std::string title = Tap(385, SquashedY(799 + 130));
+    const std::string title = Tap(385, 799 + 130);
     const GameRun run = box.Play(Wait(3.0f) + title + Wait(2.0f) + title + Wait(0.5f) +
-                                 Tap(150, SquashedY(160)) + Wait(1.5f) + "key back\n" + Wait(0.5f));
+                                 Tap(150, 160) + Wait(1.5f) + "key back\n" + Wait(0.5f));
     ASSERT_EQ(run.exitCode, 0) << run.Dump();
     EXPECT_EQ(run.Count("sfx quorvel simulator game.mp3"), 2) << run.Dump();
     EXPECT_GE(run.FindPrefix("url "), 0);

@@ -148,3 +148,15 @@ GameRun GameSandbox::Play(const std::string& script, const std::string& now,
     for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
     return run;
 }
+
+std::string Wait(float seconds) {
+    std::ostringstream s;
+    s << "wait " << seconds << "\n";
+    return s.str();
+}
+
+std::string Tap(float x, float y) {
+    std::ostringstream s;
+    s << "tap " << x << " " << SquashedY(y) << "\n";
+    return s.str();
+}

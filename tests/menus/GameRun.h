@@ -48,3 +48,7 @@ private:
 inline float SquashedY(float y) {
     return 512.0f + (y - 512.0f) * 0.8f;
 }
+
+// Script lines for the flows: a wait, and a tap at point (x, y) of a squeezed screen layer.
+std::string Wait(float seconds);
+std::string Tap(float x, float y);

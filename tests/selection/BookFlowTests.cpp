@@ -10,16 +10,6 @@
 
 namespace {
 
-std::string Tap(float x, float y) {
-    std::ostringstream s;
-    s << "tap " << x << " " << SquashedY(y) << "\n";
-    return s.str();
-}
-std::string Wait(float seconds) {
-    std::ostringstream s;
-    s << "wait " << seconds << "\n";
-    return s.str();
-}
 // A one-finger drag from design point (x, y) by (dx, dy) window units over a tenth of a second.
 std::string Drag(float x, float y, float dx, float dy) {
     std::ostringstream s;

@@ -11,16 +11,6 @@
 
 namespace {
 
-std::string Tap(float x, float y) {
-    std::ostringstream s;
-    s << "tap " << x << " " << SquashedY(y) << "\n";
-    return s.str();
-}
-std::string Wait(float seconds) {
-    std::ostringstream s;
-    s << "wait " << seconds << "\n";
-    return s.str();
-}
 
 // Launch, play, season 1, level 1; the level tap leads into the shop floor's round fade.
 const std::string kToLevelOne = Wait(2.5f) + Tap(160, 388) + Wait(3.5f) + Tap(384, 512) + Wait(4.0f) + Tap(152, 688);
