@@ -10,9 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
-#include <spawn.h>
 #include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,7 +20,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "ChildProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -55,26 +53,12 @@ Run Launch(const fs::path& dataDir, const fs::path& script, const fs::path& shot
                                      "--seed",        "1",          "--assets",          INK_ASSET_DIR,
                                      "--data-dir",    dataDir.string(), "--script",      script.string(),
                                      "--screenshot-dir", shots.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
     Run run;
     const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch < 0 || inotify_add_watch(watch, shots.c_str(), IN_CLOSE_WRITE) < 0) return run;
-    int out[2];
-    if (pipe(out) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
+    testing_support::ChildProcess child(args);
+    if (!child.started()) {
         close(watch);
         return run;
     }
@@ -82,7 +66,7 @@ Run Launch(const fs::path& dataDir, const fs::path& script, const fs::path& shot
     std::string pending;
     bool sawMain = false, sawShot = false, open = true;
     while (open) {
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {watch, POLLIN, 0}};
+        pollfd fds[2] = {{child.output(), POLLIN, 0}, {watch, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) break;
         if (fds[1].revents & POLLIN) {
             alignas(inotify_event) char events[4096];
@@ -99,7 +83,7 @@ Run Launch(const fs::path& dataDir, const fs::path& script, const fs::path& shot
         }
         if (fds[0].revents & (POLLIN | POLLHUP)) {
             char buffer[4096];
-            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            const ssize_t n = read(child.output(), buffer, sizeof buffer);
             if (n <= 0) {
                 open = false;
             } else if (!sawMain) {
@@ -112,12 +96,10 @@ Run Launch(const fs::path& dataDir, const fs::path& script, const fs::path& shot
             }
         }
     }
-    close(out[0]);
     close(watch);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int code = child.Wait();
     run.toExit = since();
-    run.ok = sawMain && sawShot && WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(shots / "main.png");
+    run.ok = sawMain && sawShot && code == 0;
     return run;
 }
 
@@ -163,16 +145,11 @@ void BM_LaunchAndQuit(benchmark::State& state) {
         std::vector<std::string> args = {INK_PARLOUR_EXE, "--headless", "--draw-shots-only", "--assets",
                                          INK_ASSET_DIR,   "--data-dir", (box.dir / "save").string(),
                                          "--script",      script.string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("could not start the program");
+        testing_support::ChildProcess child(args);
+        if (!child.started() || child.Wait() != 0) {
+            state.SkipWithError("the program did not start and quit");
             return;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }

@@ -1,9 +1,6 @@
 #include "ProgramRun.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-extern char** environ;
+#include "ChildProcess.h"
 
 int ProgramRun::Count(const std::string& line) const {
     int n = 0;
@@ -52,24 +49,8 @@ ProgramRun RunProgram(const std::string& dataDir, const std::vector<std::string>
     std::vector<std::string> args = {INK_PARLOUR_EXE, "--headless", "--draw-shots-only", "--assets", INK_ASSET_DIR,
                                      "--data-dir", dataDir, "--now", "2026-03-10 12:00:00"};
     args.insert(args.end(), more.begin(), more.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (pipe(out) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return run;
-    }
+    testing_support::ChildProcess child(args);
+    if (!child.started()) return run;
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(killAfterSeconds.value_or(0)));
@@ -80,23 +61,20 @@ ProgramRun RunProgram(const std::string& dataDir, const std::vector<std::string>
         if (killAfterSeconds && !run.killed) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) {
-                kill(pid, SIGKILL);
+                child.Kill();
                 run.killed = true;
                 continue;
             }
             timeout = static_cast<int>(left);
         }
-        pollfd fd{out[0], POLLIN, 0};
+        pollfd fd{child.output(), POLLIN, 0};
         if (poll(&fd, 1, timeout) == 0) continue;
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        const ssize_t n = read(child.output(), buffer, sizeof buffer);
         if (n <= 0) break;
         text.append(buffer, static_cast<size_t>(n));
     }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (WIFEXITED(status)) run.killed = false;  // it ended by itself before the kill
+    run.exitCode = child.Wait();
+    if (!child.signalled()) run.killed = false;  // it ended by itself before the kill
     // A line cut off by the kill is not something the program said.
     if (!text.empty() && text.back() != '\n') text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
     std::istringstream lines(text);

@@ -2,9 +2,6 @@
 // code 1 or 2, or is a working run; none crashes, and none leaves a save written half.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "GameRun.h"
 #include "TempDir.h"
 #include "engine/KeyValueStore.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -35,31 +32,11 @@ Outcome RunHeadless(std::vector<std::string> args, const std::string& shellPrefi
     all.push_back("--headless");
     all.push_back("--draw-shots-only");
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int pipeFd[2];
     Outcome out;
-    if (pipe(pipeFd) != 0) return out;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFd[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeFd[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFd[1]);
-    if (spawned != 0) {
-        close(pipeFd[0]);
-        return out;
-    }
-    char buffer[65536];
-    for (ssize_t n; (n = read(pipeFd[0], buffer, sizeof buffer)) > 0;) out.output.append(buffer, size_t(n));
-    close(pipeFd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    testing_support::ChildProcess child(all, testing_support::ChildProcess::Errors::IntoOutput);
+    if (!child.started()) return out;
+    out.output = child.ReadAll();
+    out.exitCode = child.Wait();
     return out;
 }
 

@@ -1,7 +1,5 @@
 #include "GameRun.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,9 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "ChildProcess.h"
 #include "engine/KeyValueStore.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -119,31 +116,10 @@ GameRun GameSandbox::Play(const std::string& script, const std::string& now,
                                      "--assets",      INK_ASSET_DIR, "--data-dir",        dir_,      "--now",  now,
                                      "--script",      scriptFile,    "--screenshot-dir",  shotDir()};
     args.insert(args.end(), moreOptions.begin(), moreOptions.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (pipe(out) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return run;
-    }
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    testing_support::ChildProcess child(args);
+    if (!child.started()) return run;
+    const std::string text = child.ReadAll();
+    run.exitCode = child.Wait();
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
     return run;
