@@ -2,30 +2,16 @@
 // After every kill the save must open and be whole, hold for every key the last value the trace showed
 // before the kill, and the game must start on it again.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <random>
 
 #include "GameRun.h"
 #include "ProgramRun.h"
+#include "SqliteIntegrity.h"
 #include "engine/KeyValueStore.h"
 
 namespace {
-
-std::string IntegrityCheck(const std::string& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
-}
 
 TEST(AutoplayKill, EveryKillLeavesAWholeSaveWithTheLastTracedValues) {
     GameSandbox box;
@@ -41,7 +27,7 @@ TEST(AutoplayKill, EveryKillLeavesAWholeSaveWithTheLastTracedValues) {
         SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(after) + " s");
         kills += run.killed;
         ASSERT_TRUE(std::filesystem::exists(file));
-        ASSERT_EQ(IntegrityCheck(file), "ok");
+        ASSERT_EQ(testing_support::SqliteIntegrity(file, /*writable=*/true), "ok");
 
         auto* store = eng::KeyValueStore::getInstance();
         ASSERT_TRUE(store->open(box.dataDir()));

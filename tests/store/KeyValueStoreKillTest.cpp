@@ -1,13 +1,13 @@
 // A child process writes and flushes keys in a stream and reports each flushed write; it is killed
 // with SIGKILL at a random moment. Whatever it reported must be in the file, and the file must be whole.
 
+#include "SqliteIntegrity.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <csignal>
 #include <random>
@@ -28,20 +28,6 @@ namespace {
         if (!store.flush()) _exit(4);
         if (write(ackFd, &n, sizeof n) != sizeof n) _exit(5);
     }
-}
-
-std::string integrityCheck(const std::string& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
 }
 
 } // namespace
@@ -86,7 +72,7 @@ TEST(StoreKillTest, FlushedWritesSurviveKillMinus9) {
         for (int k = 0; k <= acknowledged; ++k)
             ASSERT_EQ(store.getString("key" + std::to_string(k)), "value" + std::to_string(k)) << "key" << k;
         store.close();
-        ASSERT_EQ(integrityCheck(dir.file(KeyValueStore::kFileName)), "ok");
+        ASSERT_EQ(testing_support::SqliteIntegrity(dir.file(KeyValueStore::kFileName), /*writable=*/false), "ok");
     }
     EXPECT_GT(acknowledged, 25);
     eng::Log::setSink(nullptr);
