@@ -1,4 +1,5 @@
 #include "engine/Director.h"
+#include "engine/TextureCache.h"
 
 #include <algorithm>
 #include <climits>
@@ -192,6 +193,7 @@ void Director::setNextScene() {
         next->onEnter();
         if (!nextIsTransition && _runningScene == next) next->onEnterTransitionDidFinish();
     }
+    if (!nextIsTransition) _sceneChanged = true;
 }
 
 // --- frame ----------------------------------------------------------------------------------------------
@@ -209,6 +211,12 @@ void Director::step(float dt) {
         _renderer->endFrame();
     }
     AutoreleasePool::getInstance().clear();
+    // After the pool drained, so that the pictures of a scene that has just gone are unused by now.
+    if (_sceneChanged) {
+        _sceneChanged = false;
+        if (_dropsUnusedTextures) getTextureCache()->removeUnusedTextures();
+        if (_sceneChangedCallback) _sceneChangedCallback();
+    }
 }
 
 void Director::pause() { _paused = true; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/Types.h"
@@ -106,6 +107,14 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     // Provided by the drawing side (defined next to TextureCache).
     TextureCache* getTextureCache();
+    // When on, the textures only the cache still holds are dropped at the end of the frame in which a
+    // scene change took effect (after a transition, when it ends): what no screen on the stack shows
+    // does not stay in memory, and a screen made again loads its pictures again. Off by default.
+    void setDropsUnusedTextures(bool drop) { _dropsUnusedTextures = drop; }
+    bool isDroppingUnusedTextures() const { return _dropsUnusedTextures; }
+    // Called at the end of the frame in which a scene change took effect, after the drop above: a host
+    // gives freed memory back to the system there.
+    void setSceneChangedCallback(std::function<void()> callback) { _sceneChangedCallback = std::move(callback); }
 
 private:
     Director();
@@ -123,6 +132,9 @@ private:
     Scene* _runningScene = nullptr;   // retained
     Scene* _nextScene = nullptr;      // not retained: it is on the stack
     bool _sendCleanupToScene = false;
+    bool _dropsUnusedTextures = false;
+    bool _sceneChanged = false;  // in this frame, for the drop above
+    std::function<void()> _sceneChangedCallback;
     const char* _pendingTrace = nullptr;
     const char* _transitionTrace = nullptr;
 

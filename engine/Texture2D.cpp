@@ -2,7 +2,9 @@
 
 #include "engine/Image.h"
 #include "engine/Renderer.h"
+#include "engine/TextureCache.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace eng {
@@ -28,7 +30,27 @@ bool glFormatOf(PixelFormat f, GLFormat& out) {
     return false;
 }
 
+// Textures are made and dropped on the drawing thread, but the figures may be read from anywhere.
+std::atomic<size_t> g_liveCount{0};
+std::atomic<size_t> g_liveBytes{0};
+std::atomic<size_t> g_peakBytes{0};
+
+void countStorage(size_t before, size_t after) {
+    if (before == after) return;
+    if (before == 0) ++g_liveCount;
+    if (after == 0) --g_liveCount;
+    const size_t now = g_liveBytes.fetch_add(after - before) + (after - before);
+    size_t peak = g_peakBytes.load();
+    while (now > peak && !g_peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
 } // namespace
+
+size_t Texture2D::liveCount() { return g_liveCount.load(); }
+size_t Texture2D::liveBytes() { return g_liveBytes.load(); }
+size_t Texture2D::peakBytes() { return g_peakBytes.load(); }
+void Texture2D::resetPeakBytes() { g_peakBytes.store(g_liveBytes.load()); }
 
 int bytesPerPixel(PixelFormat format) {
     switch (format) {
@@ -46,8 +68,10 @@ int bytesPerPixel(PixelFormat format) {
 }
 
 Texture2D::~Texture2D() {
+    if (cache_) cache_->forget(this);
     leaveAtlas();
     if (name_) glDeleteTextures(1, &name_);
+    countStorage(bytes_, 0);
 }
 
 void Texture2D::leaveAtlas() {
@@ -130,6 +154,8 @@ bool Texture2D::upload(const void* data, size_t dataLen, PixelFormat fmt, int pi
     format_ = fmt;
     pixelsWide_ = pixelsWide;
     pixelsHigh_ = pixelsHigh;
+    countStorage(bytes_, needed);
+    bytes_ = needed;
     syncAtlas(data, fmt, pixelsWide, pixelsHigh);
     return true;
 }

@@ -16,6 +16,7 @@
 namespace eng {
 
 class Image;
+class TextureCache;
 
 enum class PixelFormat {
     NONE,
@@ -91,7 +92,18 @@ public:
     const std::string& getKey() const { return key_; }
     void setKey(const std::string& key) { key_ = key; }
 
+    // Bytes of the GL storage this texture holds (width x height x bytes per pixel of its format).
+    size_t getStorageBytes() const { return bytes_; }
+    // Every texture alive in the process with storage, and their bytes: what the pictures cost in memory
+    // (on a software renderer texture storage is system memory). The peak is the most bytes alive at once
+    // since the last reset.
+    static size_t liveCount();
+    static size_t liveBytes();
+    static size_t peakBytes();
+    static void resetPeakBytes();
+
 private:
+    friend class TextureCache;
     bool upload(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh);
     void syncAtlas(const void* data, PixelFormat fmt, int pixelsWide, int pixelsHigh);
     void leaveAtlas();
@@ -109,6 +121,9 @@ private:
     Color4B colour_;
     PictureCoverage coverage_;
     std::string key_;
+    size_t bytes_ = 0;
+    // The cache that can still hand this texture out by its key; told when the texture goes.
+    TextureCache* cache_ = nullptr;
 };
 
 } // namespace eng

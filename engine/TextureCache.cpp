@@ -25,11 +25,23 @@ void TextureCache::destroyInstance() {
 
 TextureCache* Director::getTextureCache() { return TextureCache::getInstance(); }
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    removeAllTextures();
+    // What is still shown lives on without a cache to tell.
+    for (auto& [key, entry] : textures_) entry.texture->cache_ = nullptr;
+}
+
+Texture2D* TextureCache::adopt(Entry& entry) {
+    if (!entry.held) {
+        entry.texture->retain();
+        entry.held = true;
+    }
+    return entry.texture;
+}
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
-    if (Texture2D* cached = getTextureForKey(fileName)) return cached;
+    if (auto it = textures_.find(fileName); it != textures_.end()) return adopt(it->second);
 
     const std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fileName);
     Image image;
@@ -45,53 +57,73 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
 }
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
-    if (Texture2D* cached = getTextureForKey(key)) return cached;
+    if (auto it = textures_.find(key); it != textures_.end()) return adopt(it->second);
     auto* texture = new Texture2D();
     if (!texture->initWithImage(image)) {
         texture->release();
         return nullptr;
     }
     texture->setKey(key);
-    textures_[key] = texture;
+    texture->cache_ = this;
+    textures_[key] = Entry{texture, true};
     return texture;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = textures_.find(key);
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? nullptr : it->second.texture;
+}
+
+size_t TextureCache::getTextureCount() const {
+    size_t held = 0;
+    for (const auto& [key, entry] : textures_) held += entry.held ? 1 : 0;
+    return held;
+}
+
+void TextureCache::forget(Texture2D* texture) {
+    auto it = textures_.find(texture->getKey());
+    if (it != textures_.end() && it->second.texture == texture) textures_.erase(it);
 }
 
 void TextureCache::removeAllTextures() {
-    for (auto& [key, texture] : textures_) texture->release();
-    textures_.clear();
+    // Released one by one: a texture only the cache held goes at once and takes its entry with it.
+    std::vector<Texture2D*> held;
+    for (auto& [key, entry] : textures_)
+        if (entry.held) {
+            held.push_back(entry.texture);
+            entry.held = false;
+        }
+    for (Texture2D* texture : held) texture->release();
 }
 
 void TextureCache::removeUnusedTextures() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->getReferenceCount() == 1) {
-            it->second->release();
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<Texture2D*> unused;
+    for (auto& [key, entry] : textures_)
+        if (entry.held && entry.texture->getReferenceCount() == 1) unused.push_back(entry.texture);
+    for (Texture2D* texture : unused) texture->release();
+}
+
+void TextureCache::removeTextureIfUnused(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it != textures_.end() && it->second.held && it->second.texture->getReferenceCount() == 1) drop(it);
+}
+
+void TextureCache::drop(std::unordered_map<std::string, Entry>::iterator it) {
+    Entry entry = it->second;
+    textures_.erase(it);
+    entry.texture->cache_ = nullptr;
+    if (entry.held) entry.texture->release();
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
-    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
-        if (it->second == texture) {
-            texture->release();
-            textures_.erase(it);
-            return;
-        }
-    }
+    if (!texture) return;
+    auto it = textures_.find(texture->getKey());
+    if (it != textures_.end() && it->second.texture == texture) drop(it);
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
     auto it = textures_.find(key);
-    if (it == textures_.end()) return;
-    it->second->release();
-    textures_.erase(it);
+    if (it != textures_.end()) drop(it);
 }
 
 } // namespace eng

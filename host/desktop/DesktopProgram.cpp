@@ -5,6 +5,7 @@
 #include "DesktopPaths.h"
 #include "FrameInput.h"
 #include "InputScript.h"
+#include "MemoryTuning.h"
 #include "ScriptPlayer.h"
 #include "WindowInput.h"
 #include "WindowShape.h"
@@ -340,6 +341,7 @@ int runDesktopProgram(int argc, const char* const* argv) {
                                 static_cast<float>(context->getFramebufferHeight()));
     director->setRenderer(&renderer);
     director->setOpenGLView(context.get());
+    giveBackFreedMemoryOnSceneChanges(*director);
 
     if (app) {
         if (!app->applicationDidFinishLaunching()) quit = true;

@@ -165,6 +165,8 @@ bool GameApplication::applicationDidFinishLaunching()
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
     director->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::EXACT_FIT);
+    // Pictures no screen on the stack shows go when the screen changes, not only when a job starts.
+    director->setDropsUnusedTextures(true);
     director->runWithScene(SplashScreen::createScene());
     return true;
 }

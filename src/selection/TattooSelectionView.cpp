@@ -15,6 +15,8 @@
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 #include "engine/TransitionScene.h"
 #include "menus/ExitPopUp.h"
 #include "menus/MenuKit.h"
@@ -122,6 +124,7 @@ bool TattooSelectionView::init() {
     designCount = contents.designCount;
     pageCount = contents.pageCount;
     lockedCount = contents.lockedCount;
+    designPictures = contents.pictures;
     BuildPages();
     for (int i = 0; i < designCount; ++i) {
         eng::Sprite* page = pages[PageOf(i)];
@@ -216,6 +219,30 @@ void TattooSelectionView::onExitTransitionDidStart() {
     auto* director = eng::Director::getInstance();
     director->setProjection(eng::Projection::_2D);
     director->setDepthTest(false);
+}
+
+void TattooSelectionView::onExit() {
+    eng::Layer::onExit();
+    if (handedOver) LetGoOfDesignPictures(true);
+}
+
+void TattooSelectionView::LetGoOfDesignPictures(bool shownToo) {
+    auto* cache = eng::Director::getInstance()->getTextureCache();
+    for (eng::Sprite* design : designs) {
+        eng::Texture2D* picture = design->getTexture();
+        if (!picture || (design->isVisible() && !shownToo)) continue;
+        // The sprite keeps its size, so its frame and lock stay where they are.
+        const eng::Rect rect = design->getTextureRect();
+        const std::string key = picture->getKey();
+        design->setTexture(nullptr);
+        design->setTextureRect(rect);
+        cache->removeTextureIfUnused(key);
+    }
+}
+
+void TattooSelectionView::TakeBackDesignPictures() {
+    for (size_t i = 0; i < designs.size() && i < designPictures.size(); ++i)
+        if (!designs[i]->getTexture()) designs[i]->setTexture(designPictures[i]);
 }
 
 void TattooSelectionView::View_Start() {
@@ -400,6 +427,9 @@ void TattooSelectionView::onTouchEnded(eng::Touch* touch) {
 
 void TattooSelectionView::DesignTapped(int design) {
     touchListener->setEnabled(false);
+    // The book stays busy from here on: no page turns, so the faces turned away are never drawn again.
+    handedOver = true;
+    LetGoOfDesignPictures(false);
     playSFX("tattoo selection tap.mp3");
     AddParticle(this, DesignCentre(design), true);
     setTag(kBusy);
@@ -440,6 +470,8 @@ void TattooSelectionView::PushDrawingScreen() {
 
 void TattooSelectionView::BackToReady(const char* missing) {
     eng::Log::debug(eng::shortClassName(typeid(*this)), missing);
+    handedOver = false;
+    TakeBackDesignPictures();
     setTag(kReady);
     touchListener->setEnabled(true);
 }

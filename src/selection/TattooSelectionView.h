@@ -29,6 +29,7 @@ public:
     bool init() override;
     void onEnter() override;
     void onExitTransitionDidStart() override;
+    void onExit() override;
     // One step of the running page turn.
     void update(float dt) override;
 
@@ -93,12 +94,19 @@ protected:
     void PushDrawingScreen();
     // A hand-over that found no next screen: the book takes touches again.
     void BackToReady(const char* missing);
+    // Once a design is chosen the book is never shown again as it was: the pictures it will not draw
+    // any more go (the hidden faces' at once, the rest when the next screen covers the book), and come
+    // back if the book has to take touches again.
+    void LetGoOfDesignPictures(bool shownToo);
+    void TakeBackDesignPictures();
 
     int category = 0;  // SelectedCategory when the book was made
     eng::Sprite* menuButton = nullptr;
     eng::Layer* bookLayer = nullptr;
     std::vector<eng::Sprite*> pages;
     std::vector<eng::Sprite*> designs;
+    std::vector<std::string> designPictures;  // the file each design shows
+    bool handedOver = false;  // a free design was chosen
     std::vector<eng::Sprite*> videoLocks;
     std::vector<eng::Sprite*> videoLockBacks;
     eng::Sprite* prevButton = nullptr;

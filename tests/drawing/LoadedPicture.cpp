@@ -29,6 +29,7 @@ void LoadedPicture::SetUp() {
     scene = freshScene();
     audio = recordAudio();
     name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png";
+    loads = 0;
 }
 
 void LoadedPicture::TearDown() {
@@ -38,6 +39,12 @@ void LoadedPicture::TearDown() {
 }
 
 void LoadedPicture::load(const std::vector<std::string>& art) {
+    // Each picture under a name of its own: the texture cache shares a picture by name for as long as an
+    // earlier layer still shows it, just as the game never changes a picture file under the same name.
+    if (loads++ > 0) {
+        name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(loads) + ".png";
+    }
     writeArt(name, art);
     layer = VuSpriteFloodFill::create();
     ASSERT_NE(layer, nullptr);

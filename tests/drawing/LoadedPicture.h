@@ -33,6 +33,7 @@ protected:
     VuSpriteFloodFill* layer = nullptr;
     eng::RecordingAudioBackend* audio = nullptr;
     std::string name;
+    int loads = 0;
 };
 
 char paintLetter(eng::Color4B c);

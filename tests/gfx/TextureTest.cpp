@@ -2,8 +2,11 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
 #include "engine/Sprite.h"
+#include "engine/Scene.h"
 #include "engine/TextureCache.h"
+#include "engine/TransitionScene.h"
 
 #include <cstring>
 #include <functional>
@@ -169,6 +172,10 @@ TEST_F(TextureTest, CacheSharesByNameAndDropsOnlyUnusedTextures) {
     Sprite* user = Sprite::create("cache-a.png");
     ASSERT_TRUE(user);
     user->retain();
+    for (const char* key : {"cache-a.png", "cache-b.png"}) cache->removeTextureIfUnused(key);
+    EXPECT_EQ(cache->getTextureForKey("cache-a.png"), a) << "a sprite shows it";
+    EXPECT_EQ(cache->getTextureForKey("cache-b.png"), nullptr);
+    ASSERT_TRUE(cache->addImage("cache-b.png"));
     cache->removeUnusedTextures();
     EXPECT_EQ(cache->getTextureForKey("cache-a.png"), a) << "a sprite still shows it";
     EXPECT_EQ(cache->getTextureForKey("cache-b.png"), nullptr);
@@ -177,6 +184,141 @@ TEST_F(TextureTest, CacheSharesByNameAndDropsOnlyUnusedTextures) {
     EXPECT_EQ(cache->getTextureCount(), 0u);
     EXPECT_NE(user->getTexture()->getName(), 0u) << "the sprite keeps its texture alive";
     user->release();
+}
+
+// The drawing screen empties the cache while the book under it still shows its pictures: asking for one
+// of those again must share it, not upload a second copy, and the cache must forget it once it is gone.
+TEST_F(TextureTest, EmptiedCacheSharesWhatIsStillShownAndForgetsItWhenItGoes) {
+    Image image;
+    const std::vector<Color4B> px(4, kRed);
+    ASSERT_TRUE(image.initWithRawData(reinterpret_cast<const uint8_t*>(px.data()), 2, 2));
+    const std::string dir = gfxtest::scratchDir();
+    ASSERT_TRUE(image.saveToFile(dir + "/shown.png"));
+    ASSERT_TRUE(image.saveToFile(dir + "/unshown.png"));
+    FileUtils::getInstance()->addSearchPath(dir);
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+
+    Sprite* book = Sprite::create("shown.png");
+    ASSERT_TRUE(book);
+    book->retain();
+    AutoreleasePool::getInstance().clear();  // the test's own references are the only ones
+    Texture2D* shown = book->getTexture();
+    ASSERT_TRUE(cache->addImage("unshown.png"));
+    const size_t liveBefore = Texture2D::liveCount();
+
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    EXPECT_EQ(cache->getTextureForKey("unshown.png"), nullptr) << "nobody showed it: it went";
+    EXPECT_EQ(Texture2D::liveCount(), liveBefore - 1);
+    EXPECT_EQ(cache->getTextureForKey("shown.png"), shown);
+
+    Sprite* drawing = Sprite::create("shown.png");
+    ASSERT_TRUE(drawing);
+    drawing->retain();
+    AutoreleasePool::getInstance().clear();
+    EXPECT_EQ(drawing->getTexture(), shown) << "a second copy was loaded";
+    EXPECT_EQ(Texture2D::liveCount(), liveBefore - 1);
+    EXPECT_EQ(cache->getTextureCount(), 1u) << "asked for again, the cache holds it again";
+
+    // Emptied once more, then both users go: nothing may point at the freed texture afterwards.
+    cache->removeAllTextures();
+    book->release();
+    drawing->release();
+    EXPECT_EQ(cache->getTextureForKey("shown.png"), nullptr);
+    EXPECT_EQ(Texture2D::liveCount(), liveBefore - 2);
+    Sprite* again = Sprite::create("shown.png");
+    ASSERT_TRUE(again) << "loaded afresh";
+    EXPECT_EQ(Texture2D::liveCount(), liveBefore - 1);
+
+    // Forgotten on purpose, a texture is loaded again even while it is shown, and outlives the cache.
+    again->retain();
+    AutoreleasePool::getInstance().clear();
+    cache->removeTextureForKey("shown.png");
+    Sprite* fresh = Sprite::create("shown.png");
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh->getTexture(), again->getTexture());
+    TextureCache::destroyInstance();
+    again->release();
+    AutoreleasePool::getInstance().clear();
+}
+
+// With the drop on, a scene change leaves in the cache only what a scene on the stack still shows: a
+// covered scene keeps its pictures, a replaced one's go once its transition is over, and so do pictures
+// nobody shows any more (a popup's, after the popup went).
+TEST_F(TextureTest, SceneChangesDropWhatOnlyTheCacheHolds) {
+    Image image;
+    const std::vector<Color4B> px(4, kGreen);
+    ASSERT_TRUE(image.initWithRawData(reinterpret_cast<const uint8_t*>(px.data()), 2, 2));
+    const std::string dir = gfxtest::scratchDir();
+    for (const char* name : {"first.png", "second.png", "third.png", "loose.png"})
+        ASSERT_TRUE(image.saveToFile(dir + "/" + name));
+    FileUtils::getInstance()->addSearchPath(dir);
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Director* director = Director::getInstance();
+    int changes = 0;
+    director->setSceneChangedCallback([&] { ++changes; });
+    auto sceneShowing = [](const char* picture) {
+        Scene* scene = Scene::create();
+        scene->addChild(Sprite::create(picture));
+        return scene;
+    };
+    auto cached = [&](const char* key) { return cache->getTextureForKey(key) != nullptr; };
+    const float step = 1.0f / 60.0f;
+
+    // Off (the engine's default): the cache keeps everything.
+    director->runWithScene(sceneShowing("first.png"));
+    cache->addImage("loose.png");
+    director->step(step);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(cached("loose.png"));
+
+    director->setDropsUnusedTextures(true);
+    director->pushScene(sceneShowing("second.png"));
+    director->step(step);
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(cached("first.png")) << "covered, not gone";
+    EXPECT_TRUE(cached("second.png"));
+    EXPECT_FALSE(cached("loose.png"));
+
+    director->replaceScene(TransitionFade::create(0.5f, sceneShowing("third.png")));
+    director->step(step);
+    EXPECT_EQ(changes, 2) << "a transition has not changed the screen yet";
+    EXPECT_TRUE(cached("second.png")) << "still drawn under the fade";
+    for (int i = 0; i < 40 && changes == 2; ++i) director->step(step);
+    EXPECT_EQ(changes, 3);
+    EXPECT_FALSE(cached("second.png")) << "replaced: its scene is gone";
+    EXPECT_TRUE(cached("first.png"));
+    EXPECT_TRUE(cached("third.png"));
+
+    director->popScene();
+    director->step(step);
+    EXPECT_FALSE(cached("third.png"));
+    EXPECT_TRUE(cached("first.png"));
+}
+
+TEST_F(TextureTest, CountsTheStorageOfLiveTextures) {
+    const size_t count = Texture2D::liveCount(), bytes = Texture2D::liveBytes();
+    Texture2D::resetPeakBytes();
+    auto* texture = new Texture2D();
+    EXPECT_EQ(Texture2D::liveCount(), count) << "no storage yet";
+    ASSERT_TRUE(texture->initWithData(nullptr, 0, PixelFormat::RGBA8888, 8, 4, Size(8, 4)));
+    EXPECT_EQ(texture->getStorageBytes(), 128u);
+    EXPECT_EQ(Texture2D::liveCount(), count + 1);
+    EXPECT_EQ(Texture2D::liveBytes(), bytes + 128);
+    // A re-upload in another size and format replaces the storage.
+    const std::vector<uint8_t> alpha(16 * 16, 7);
+    ASSERT_TRUE(texture->updateWithData(alpha.data(), alpha.size(), PixelFormat::A8, 16, 16, Size(16, 16)));
+    EXPECT_EQ(Texture2D::liveCount(), count + 1);
+    EXPECT_EQ(Texture2D::liveBytes(), bytes + 256);
+    // A failed upload keeps the storage there was.
+    EXPECT_FALSE(texture->updateWithData(alpha.data(), 4, PixelFormat::A8, 16, 16, Size(16, 16)));
+    EXPECT_EQ(Texture2D::liveBytes(), bytes + 256);
+    texture->release();
+    EXPECT_EQ(Texture2D::liveCount(), count);
+    EXPECT_EQ(Texture2D::liveBytes(), bytes);
+    EXPECT_EQ(Texture2D::peakBytes(), bytes + 256);
+    Texture2D::resetPeakBytes();
+    EXPECT_EQ(Texture2D::peakBytes(), bytes);
 }
 
 TEST_F(TextureTest, SpriteFromMissingFileIsNull) { EXPECT_EQ(Sprite::create("missing-picture.png"), nullptr); }

@@ -19,6 +19,7 @@
 #include "engine/Renderer.h"
 #include "engine/Screenshot.h"
 #include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "engine/Trace.h"
 #include "engine/TransitionScene.h"
 #include "menus/ExitPopUp.h"
@@ -657,6 +658,76 @@ TEST_F(BookTest, ADesignOrAStyleGoesOnToTheDrawingScreen) {
         EXPECT_NE(Find<TattoDrawView>(running()), nullptr) << "the drawing screen runs after the 1.0 s fade";
         EXPECT_NE(dynamic_cast<eng::TransitionFade*>(running()), fade);
     }
+}
+
+// Once a free design is chosen the book is busy for good: the pictures of the faces turned away go at the
+// tap (they are never drawn again), every other design's when the drawing screen covers the book, and the
+// drawing screen still gets the chosen design's picture.
+TEST_F(BookTest, AChosenBookLetsGoOfThePicturesItWillNotDrawAgain) {
+    for (const bool letterBook : {false, true}) {
+        SCOPED_TRACE(letterBook ? "letter book" : "design book");
+        TattooSelectionView* book = letterBook ? OpenLetterBook(1, 11) : OpenBook(73);
+        ASSERT_NE(book, nullptr);
+        if (!letterBook) TurnTo(1);
+        size_t hiddenBytes = 0;
+        for (int i = 0; i < book->getDesignCount(); ++i) {
+            ASSERT_NE(book->getDesign(i)->getTexture(), nullptr);
+            if (!book->getDesign(i)->isVisible()) hiddenBytes += book->getDesign(i)->getTexture()->getStorageBytes();
+        }
+        ASSERT_GT(hiddenBytes, 0u);
+        const size_t liveBefore = eng::Texture2D::liveBytes();
+        const eng::Size shownSize = book->getDesign(1)->getContentSize();
+
+        TapAt(letterBook ? kLeftLower : kLeftUpper);  // style 1 / design 4, both free
+        for (int i = 0; i < book->getDesignCount(); ++i)
+            EXPECT_EQ(book->getDesign(i)->getTexture() != nullptr, book->getDesign(i)->isVisible()) << "design " << i;
+        // The tap's sparkle may load its small picture meanwhile.
+        EXPECT_LE(eng::Texture2D::liveBytes() + hiddenBytes, liveBefore + 256 * 1024) << "the hidden pictures are freed";
+        EXPECT_EQ(book->getDesign(1)->getContentSize(), shownSize);
+
+        Frames(letterBook ? 60 + 61 : 30 + 61);
+        ASSERT_NE(Find<TattoDrawView>(running()), nullptr);
+        for (int i = 0; i < book->getDesignCount(); ++i)
+            EXPECT_EQ(book->getDesign(i)->getTexture(), nullptr) << "design " << i << " under the drawing screen";
+        EXPECT_EQ(book->getDesign(1)->getContentSize(), shownSize) << "the sprites keep their size";
+        Look(letterBook ? "drawing-after-letter-book.png" : "drawing-after-design-book.png");
+        eng::Director::getInstance()->popToRootScene();
+        Frames(1);
+        Show(eng::Scene::create());
+    }
+}
+
+namespace {
+// A book whose next screen cannot be made.
+class StrandedBook : public TattooSelectionView {
+public:
+    static StrandedBook* create() { return eng::createAutoreleased<StrandedBook>(); }
+    void Redirect(int) override { BackToReady("no next screen"); }
+};
+}  // namespace
+
+// A hand-over that finds no next screen leaves the book usable: the pictures it let go of come back and
+// the pages turn as before.
+TEST_F(BookTest, AStrandedHandOverTakesBackThePictures) {
+    SelectedCategory = 73;
+    eng::Scene* scene = eng::Scene::create();
+    StrandedBook* book = StrandedBook::create();
+    ASSERT_NE(book, nullptr);
+    scene->addChild(book);
+    Show(scene);
+    Frames(kOpening);
+    std::vector<std::string> pictures;
+    for (int i = 0; i < book->getDesignCount(); ++i) pictures.push_back(book->getDesign(i)->getTexture()->getKey());
+    TapAt(kLeftLower);
+    Frames(30);
+    ASSERT_EQ(book->getTag(), TattooSelectionView::kReady);
+    for (int i = 0; i < book->getDesignCount(); ++i) {
+        ASSERT_NE(book->getDesign(i)->getTexture(), nullptr) << "design " << i;
+        EXPECT_EQ(book->getDesign(i)->getTexture()->getKey(), pictures[i]);
+    }
+    Turn(kNext);
+    EXPECT_EQ(book->getSpreadIndex(), 1);
+    for (int i = 4; i < 8; ++i) EXPECT_TRUE(book->getDesign(i)->isVisible() && book->getDesign(i)->getTexture()) << i;
 }
 
 // --- touches the book refuses ------------------------------------------------------------------------------

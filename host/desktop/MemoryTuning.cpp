@@ -1,0 +1,11 @@
+#include "MemoryTuning.h"
+
+#include <malloc.h>
+
+#include "engine/Director.h"
+
+void giveBackFreedMemory() { malloc_trim(0); }
+
+void giveBackFreedMemoryOnSceneChanges(eng::Director& director) {
+    director.setSceneChangedCallback([] { giveBackFreedMemory(); });
+}
