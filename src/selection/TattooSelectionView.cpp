@@ -26,6 +26,7 @@ using namespace menus;
 namespace {
 constexpr const char* kVideoItem = "Item1";
 constexpr const char* kPoll = "isVideoPlay";
+constexpr const char* kLoadPictures = "LoadNextPicture";
 constexpr uint8_t kFree = 255;
 constexpr uint8_t kLockedMark = 254;
 constexpr uint8_t kDimmed = 150;
@@ -73,6 +74,10 @@ TattooSelectionView* TattooSelectionView::create() {
     }
     delete layer;
     return nullptr;
+}
+
+TattooSelectionView::~TattooSelectionView() {
+    if (blankPicture) blankPicture->release();
 }
 
 TattooSelectionView::Contents TattooSelectionView::BookContents() const {
@@ -140,6 +145,7 @@ bool TattooSelectionView::init() {
             else design->setFlippedX(false);
         }
         designs.push_back(design);
+        if (!PictureWanted(i, 0)) LetGoOfPicture(i);
     }
     pages[0]->setRotation3D(eng::Vec3{0, -180, 0});
     // Page 1 ends up drawn last of the right-hand stack, so it lies on top.
@@ -226,23 +232,61 @@ void TattooSelectionView::onExit() {
     if (handedOver) LetGoOfDesignPictures(true);
 }
 
-void TattooSelectionView::LetGoOfDesignPictures(bool shownToo) {
-    auto* cache = eng::Director::getInstance()->getTextureCache();
-    for (eng::Sprite* design : designs) {
-        eng::Texture2D* picture = design->getTexture();
-        if (!picture || (design->isVisible() && !shownToo)) continue;
-        // The sprite keeps its size, so its frame and lock stay where they are.
-        const eng::Rect rect = design->getTextureRect();
-        const std::string key = picture->getKey();
-        design->setTexture(nullptr);
-        design->setTextureRect(rect);
-        cache->removeTextureIfUnused(key);
+void TattooSelectionView::LetGoOfPicture(int design) {
+    eng::Sprite* sprite = designs[design];
+    eng::Texture2D* picture = sprite->getTexture();
+    if (!picture || picture == blankPicture) return;
+    if (!blankPicture) {
+        const uint8_t clear[4] = {0, 0, 0, 0};
+        auto* blank = new eng::Texture2D();
+        if (!blank->initWithData(clear, sizeof clear, eng::PixelFormat::RGBA8888, 1, 1, eng::Size{1, 1})) {
+            blank->release();
+            return;
+        }
+        blankPicture = blank;
     }
+    // The sprite keeps its size, so its frame, its lock and its tap square stay where they are.
+    const eng::Rect rect = sprite->getTextureRect();
+    const std::string key = picture->getKey();
+    sprite->setTexture(blankPicture);
+    sprite->setTextureRect(rect);
+    eng::Director::getInstance()->getTextureCache()->removeTextureIfUnused(key);
+}
+
+void TattooSelectionView::TakeBackPicture(int design) {
+    if (designs[design]->getTexture() == blankPicture && design < int(designPictures.size()))
+        designs[design]->setTexture(designPictures[design]);
+}
+
+bool TattooSelectionView::ShowsPicture(int design) const {
+    const eng::Texture2D* picture = designs[design]->getTexture();
+    return picture && picture != blankPicture;
+}
+
+void TattooSelectionView::LetGoOfDesignPictures(bool shownToo) {
+    for (int i = 0; i < int(designs.size()); ++i)
+        if (shownToo || !designs[i]->isVisible()) LetGoOfPicture(i);
 }
 
 void TattooSelectionView::TakeBackDesignPictures() {
-    for (size_t i = 0; i < designs.size() && i < designPictures.size(); ++i)
-        if (!designs[i]->getTexture()) designs[i]->setTexture(designPictures[i]);
+    for (int i = 0; i < int(designs.size()); ++i) TakeBackPicture(i);
+}
+
+void TattooSelectionView::LoadNextPicture() {
+    for (int i = 0; i < int(designs.size()); ++i) {
+        if (PictureWanted(i, spreadIndex) && !ShowsPicture(i)) {
+            TakeBackPicture(i);
+            return;
+        }
+    }
+    for (int i = 0; i < int(designs.size()); ++i)
+        if (!PictureKept(i, spreadIndex)) LetGoOfPicture(i);
+    unschedule(kLoadPictures);
+}
+
+void TattooSelectionView::LoadWantedPictures(int spread) {
+    for (int i = 0; i < int(designs.size()); ++i)
+        if (PictureWanted(i, spread)) TakeBackPicture(i);
 }
 
 void TattooSelectionView::View_Start() {
@@ -298,6 +342,10 @@ bool TattooSelectionView::onTouchBegan(eng::Touch* touch) {
 
 void TattooSelectionView::ChangePage() {
     setTag(kBusy);
+    // The turn shows what was wanted at the spread it starts from; a quick second turn may come before
+    // the last one's pictures were all loaded.
+    unschedule(kLoadPictures);
+    LoadWantedPictures(turningForward ? spreadIndex - 1 : spreadIndex + 1);
     // The most recently reordered of equal z is drawn last: the turning page passes over both stacks.
     bookLayer->reorderChild(pages[turningPage], 1);
     turnFrames = 0;
@@ -359,6 +407,7 @@ void TattooSelectionView::update(float) {
         turningPage = 0;
         unscheduleUpdate();
         setTag(kReady);
+        schedule([this](float) { LoadNextPicture(); }, kLoadPictures);
         GameEvent("turn", {{"spread", std::to_string(spreadIndex)}, {"frames", std::to_string(turnFrames)}});
         return;
     }
@@ -429,6 +478,7 @@ void TattooSelectionView::DesignTapped(int design) {
     touchListener->setEnabled(false);
     // The book stays busy from here on: no page turns, so the faces turned away are never drawn again.
     handedOver = true;
+    unschedule(kLoadPictures);
     LetGoOfDesignPictures(false);
     playSFX("tattoo selection tap.mp3");
     AddParticle(this, DesignCentre(design), true);

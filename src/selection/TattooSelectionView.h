@@ -14,6 +14,7 @@
 namespace eng {
 class FiniteTimeAction;
 class Sprite;
+class Texture2D;
 }  // namespace eng
 
 class TattooSelectionView : public eng::Layer {
@@ -26,6 +27,8 @@ public:
 
     static eng::Scene* createScene();
     static TattooSelectionView* create();
+    TattooSelectionView() = default;
+    ~TattooSelectionView() override;
     bool init() override;
     void onEnter() override;
     void onExitTransitionDidStart() override;
@@ -52,6 +55,8 @@ public:
     int getPageCount() const { return pageCount; }
     int getLockedCount() const { return lockedCount; }
     eng::Sprite* getDesign(int i) const { return designs[i]; }
+    // Whether design i holds its own picture now (the book lets go of those far from the open spread).
+    bool ShowsPicture(int design) const;
     eng::Sprite* getPage(int k) const { return pages[k]; }
     eng::Sprite* getVideoLock(int k) const { return videoLocks[k]; }
     eng::Sprite* getPrevButton() const { return prevButton; }
@@ -94,11 +99,23 @@ protected:
     void PushDrawingScreen();
     // A hand-over that found no next screen: the book takes touches again.
     void BackToReady(const char* missing);
+    // A design's picture is kept only near the open spread: the four designs seen, and those a turn from
+    // here may show (the faces the turning page passes, the page it uncovers). Pictures further away are
+    // let go of (they lie turned away or under the top pages) and loaded again, one a frame, after a turn
+    // brings them near; a little further away still they are kept, so turning to and fro loads nothing.
+    static bool PictureWanted(int design, int spread) { return design >= 4 * spread - 4 && design < 4 * spread + 8; }
+    static bool PictureKept(int design, int spread) { return design >= 4 * spread - 8 && design < 4 * spread + 12; }
+    // Loads one wanted picture that is missing; when none is, lets go of those no longer kept and stops.
+    void LoadNextPicture();
+    // Every wanted picture at once, before a turn from that spread shows them.
+    void LoadWantedPictures(int spread);
     // Once a design is chosen the book is never shown again as it was: the pictures it will not draw
     // any more go (the hidden faces' at once, the rest when the next screen covers the book), and come
     // back if the book has to take touches again.
     void LetGoOfDesignPictures(bool shownToo);
     void TakeBackDesignPictures();
+    void LetGoOfPicture(int design);
+    void TakeBackPicture(int design);
 
     int category = 0;  // SelectedCategory when the book was made
     eng::Sprite* menuButton = nullptr;
@@ -106,6 +123,9 @@ protected:
     std::vector<eng::Sprite*> pages;
     std::vector<eng::Sprite*> designs;
     std::vector<std::string> designPictures;  // the file each design shows
+    // What a design shows while its picture is let go of: one clear texel. The sprite still draws its
+    // quad, so the pages drawn after it keep their depth steps and the frame stays exactly the same.
+    eng::Texture2D* blankPicture = nullptr;
     bool handedOver = false;  // a free design was chosen
     std::vector<eng::Sprite*> videoLocks;
     std::vector<eng::Sprite*> videoLockBacks;

@@ -669,9 +669,10 @@ TEST_F(BookTest, AChosenBookLetsGoOfThePicturesItWillNotDrawAgain) {
         TattooSelectionView* book = letterBook ? OpenLetterBook(1, 11) : OpenBook(73);
         ASSERT_NE(book, nullptr);
         if (!letterBook) TurnTo(1);
+        Frames(8);  // the pictures the new spread brings near load one a frame
         size_t hiddenBytes = 0;
         for (int i = 0; i < book->getDesignCount(); ++i) {
-            ASSERT_NE(book->getDesign(i)->getTexture(), nullptr);
+            ASSERT_TRUE(book->ShowsPicture(i));
             if (!book->getDesign(i)->isVisible()) hiddenBytes += book->getDesign(i)->getTexture()->getStorageBytes();
         }
         ASSERT_GT(hiddenBytes, 0u);
@@ -680,7 +681,7 @@ TEST_F(BookTest, AChosenBookLetsGoOfThePicturesItWillNotDrawAgain) {
 
         TapAt(letterBook ? kLeftLower : kLeftUpper);  // style 1 / design 4, both free
         for (int i = 0; i < book->getDesignCount(); ++i)
-            EXPECT_EQ(book->getDesign(i)->getTexture() != nullptr, book->getDesign(i)->isVisible()) << "design " << i;
+            EXPECT_EQ(book->ShowsPicture(i), book->getDesign(i)->isVisible()) << "design " << i;
         // The tap's sparkle may load its small picture meanwhile.
         EXPECT_LE(eng::Texture2D::liveBytes() + hiddenBytes, liveBefore + 256 * 1024) << "the hidden pictures are freed";
         EXPECT_EQ(book->getDesign(1)->getContentSize(), shownSize);
@@ -688,13 +689,78 @@ TEST_F(BookTest, AChosenBookLetsGoOfThePicturesItWillNotDrawAgain) {
         Frames(letterBook ? 60 + 61 : 30 + 61);
         ASSERT_NE(Find<TattoDrawView>(running()), nullptr);
         for (int i = 0; i < book->getDesignCount(); ++i)
-            EXPECT_EQ(book->getDesign(i)->getTexture(), nullptr) << "design " << i << " under the drawing screen";
+            EXPECT_FALSE(book->ShowsPicture(i)) << "design " << i << " under the drawing screen";
         EXPECT_EQ(book->getDesign(1)->getContentSize(), shownSize) << "the sprites keep their size";
         Look(letterBook ? "drawing-after-letter-book.png" : "drawing-after-design-book.png");
         eng::Director::getInstance()->popToRootScene();
         Frames(1);
         Show(eng::Scene::create());
     }
+}
+
+namespace {
+// The design book with every picture it let go of taken back on demand, to draw the reference frames.
+class ReferenceBook : public TattooSelectionView {
+public:
+    static ReferenceBook* create() { return eng::createAutoreleased<ReferenceBook>(); }
+    using TattooSelectionView::TakeBackDesignPictures;
+};
+
+int DifferingPixels(const screenpixels::Screenshot& a, const screenpixels::Screenshot& b) {
+    int differing = 0;
+    for (int row = 0; row < a.height(); ++row)
+        for (int column = 0; column < a.width(); ++column) differing += a.pixel(column, row) != b.pixel(column, row);
+    return differing;
+}
+}  // namespace
+
+// The book keeps pictures only near the open spread; the frames must be those of a book holding every
+// picture: at rest on every spread, in the middle of turns both ways, and in a turn begun the moment
+// the one before ended (before the pictures it brought near were all loaded).
+TEST_F(BookTest, KeepingOnlyThePicturesNearTheSpreadDrawsTheSameFrames) {
+    SelectedCategory = 1;  // the letters: 26 designs on 7 pages
+    eng::Scene* scene = eng::Scene::create();
+    ReferenceBook* book = ReferenceBook::create();
+    ASSERT_NE(book, nullptr);
+    scene->addChild(book);
+    Show(scene);
+    Frames(kOpening);
+    int without = 0;
+    for (int i = 0; i < book->getDesignCount(); ++i) without += !book->ShowsPicture(i);
+    EXPECT_GE(without, 18) << "the letters' book opens with only the pictures near its first spread";
+
+    int compared = 0;
+    auto compare = [&](const std::string& moment) {
+        Look("near-" + moment + ".png");
+        const screenpixels::Screenshot kept = look_;
+        book->TakeBackDesignPictures();
+        Look("all-" + moment + ".png");
+        EXPECT_EQ(DifferingPixels(kept, look_), 0) << moment;
+        ++compared;
+    };
+    // Each turn is looked at once mid-way (taking the pictures back lasts until the turn's end), at another
+    // step each time; the spread at rest after the pictures have loaded.
+    int turn = 0;
+    auto turnAndLook = [&](const Spot& button, bool quick) {
+        const int at = 3 + (turn * 7) % 33;
+        TapAt(button);
+        Frames(at - kFrameOfTap);
+        compare("turn" + std::to_string(turn) + "-step" + std::to_string(at) + (quick ? "-quick" : ""));
+        Frames(kTurnFrames - at);
+        ++turn;
+    };
+    for (int spread = 1; spread <= 6; ++spread) {
+        turnAndLook(kNext, false);
+        Frames(8);
+        compare("spread" + std::to_string(spread));
+    }
+    for (int spread = 5; spread >= 0; --spread) turnAndLook(kPrev, false);
+    Frames(8);
+    compare("back-at-0");
+    // Quick turns: each begins in the frame the one before ended.
+    for (int spread = 1; spread <= 3; ++spread) turnAndLook(kNext, true);
+    EXPECT_EQ(book->getSpreadIndex(), 3);
+    EXPECT_EQ(compared, 22);
 }
 
 namespace {
@@ -716,18 +782,16 @@ TEST_F(BookTest, AStrandedHandOverTakesBackThePictures) {
     scene->addChild(book);
     Show(scene);
     Frames(kOpening);
-    std::vector<std::string> pictures;
-    for (int i = 0; i < book->getDesignCount(); ++i) pictures.push_back(book->getDesign(i)->getTexture()->getKey());
     TapAt(kLeftLower);
     Frames(30);
     ASSERT_EQ(book->getTag(), TattooSelectionView::kReady);
     for (int i = 0; i < book->getDesignCount(); ++i) {
-        ASSERT_NE(book->getDesign(i)->getTexture(), nullptr) << "design " << i;
-        EXPECT_EQ(book->getDesign(i)->getTexture()->getKey(), pictures[i]);
+        ASSERT_TRUE(book->ShowsPicture(i)) << "design " << i;
+        EXPECT_EQ(book->getDesign(i)->getTexture()->getKey(), "DarkLineSticker73_" + std::to_string(i) + ".png");
     }
     Turn(kNext);
     EXPECT_EQ(book->getSpreadIndex(), 1);
-    for (int i = 4; i < 8; ++i) EXPECT_TRUE(book->getDesign(i)->isVisible() && book->getDesign(i)->getTexture()) << i;
+    for (int i = 4; i < 8; ++i) EXPECT_TRUE(book->getDesign(i)->isVisible() && book->ShowsPicture(i)) << i;
 }
 
 // --- touches the book refuses ------------------------------------------------------------------------------
