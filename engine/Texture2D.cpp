@@ -45,6 +45,9 @@ void countStorage(size_t before, size_t after) {
     }
 }
 
+// Pictures of one colour up to this many bytes are kept whole (they are small, and may share a page).
+constexpr size_t kOneTexelFrom = 64 * 1024;
+
 } // namespace
 
 size_t Texture2D::liveCount() { return g_liveCount.load(); }
@@ -190,6 +193,17 @@ bool Texture2D::initWithImage(const Image* image) {
     for (size_t i = 4; i < len && one; i += 4) one = std::memcmp(p, p + i, 4) == 0;
     oneColour_ = one;
     colour_ = Color4B(p[0], p[1], p[2], p[3]);
+    // A large picture of one colour (a window-sized dimmer) keeps a single texel: sampled anywhere, with
+    // any filter, it gives that colour as the whole picture would. Its size in pixels stays the picture's,
+    // so texture rectangles and coordinates mean what they meant.
+    if (one && len > kOneTexelFrom && !atlas_) {
+        const int w = pixelsWide_, h = pixelsHigh_;
+        shared_ = false;  // a page would map the coordinates by the picture's size
+        if (upload(p, 4, PixelFormat::RGBA8888, 1, 1)) {
+            pixelsWide_ = w;
+            pixelsHigh_ = h;
+        }
+    }
     if (!opaque_ && !oneColour_) coverage_.measure(p, image->getWidth(), image->getHeight());
     return true;
 }

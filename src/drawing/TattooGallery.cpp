@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <memory>
 #include <thread>
 
 #include "app/ContentTables.h"
@@ -21,10 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct ReleaseImage {
+    void operator()(eng::Image* image) const { image->release(); }
+};
+
+// Handed from the main thread to the worker whole: only one thread at a time touches the image.
 struct Picture {
-    std::vector<uint8_t> rgba;
-    int width = 0;
-    int height = 0;
+    std::unique_ptr<eng::Image, ReleaseImage> image;
     fs::path folder;
     std::string name;
 };
@@ -82,11 +86,7 @@ private:
         std::string name = picture.name;
         for (int n = 2; fs::exists(picture.folder / name, ec) && n < 100; ++n)
             name = fs::path(fs::path(picture.name).stem().string() + "-" + std::to_string(n)).replace_extension("png").string();
-        eng::Image* image = new eng::Image();
-        const bool written = image->initWithRawData(picture.rgba.data(), picture.width, picture.height) &&
-                             image->saveToFile((picture.folder / name).string());
-        image->release();
-        if (written) {
+        if (picture.image->saveToFile((picture.folder / name).string())) {
             GameEvent("gallery", {{"file", name}});
         } else {
             fs::remove(picture.folder / name, ec);
@@ -158,17 +158,15 @@ bool TattooGallery::Save(eng::Node* screen, eng::Node* content, int character, i
     eng::Image* image = target->newImage();
     target->release();
     if (!image) return false;
-    std::vector<uint8_t> rgba(image->getData(), image->getData() + image->getDataLen());
-    const int w = image->getWidth(), h = image->getHeight();
-    image->release();
-    return Queue(std::move(rgba), w, h, FileName(eng::Clock::wallTime(), character, bodyPart));
+    return Queue(image, FileName(eng::Clock::wallTime(), character, bodyPart));
 }
 
-bool TattooGallery::Queue(std::vector<uint8_t> rgba, int width, int height, const std::string& name) {
+bool TattooGallery::Queue(eng::Image* image, const std::string& name) {
+    std::unique_ptr<eng::Image, ReleaseImage> picture(image);
     const std::string folder = Folder();
-    if (folder.empty() || width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4)
+    if (folder.empty() || !picture || !picture->getData() || picture->getWidth() <= 0 || picture->getHeight() <= 0)
         return false;
-    TheWriter().Queue(Picture{std::move(rgba), width, height, folder, name});
+    TheWriter().Queue(Picture{std::move(picture), folder, name});
     return true;
 }
 

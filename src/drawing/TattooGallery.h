@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace eng {
+class Image;
 class Node;
 }
 
@@ -25,8 +26,9 @@ public:
     // Draws `content` as the screen `screen` shows it (its own transform included) over a transparent
     // window-sized picture and queues it for writing. False when nothing could be drawn or there is no folder.
     static bool Save(eng::Node* screen, eng::Node* content, int character, int bodyPart);
-    // Queues rows of RGBA pixels (top row first) for writing as `name` in the folder.
-    static bool Queue(std::vector<uint8_t> rgba, int width, int height, const std::string& name);
+    // Queues the picture for writing as `name` in the folder, taking over the caller's reference: the
+    // worker writes the very pixels read back and frees them, so a finished job costs one copy, not three.
+    static bool Queue(eng::Image* image, const std::string& name);
     // Blocks until every queued picture has been written or given up on (tests, shutdown).
     static void WaitIdle();
 };

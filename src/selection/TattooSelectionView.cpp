@@ -229,11 +229,15 @@ void TattooSelectionView::onExitTransitionDidStart() {
 
 void TattooSelectionView::onExit() {
     eng::Layer::onExit();
-    if (handedOver) LetGoOfDesignPictures(true);
+    // Covered after a hand-over, the book is never drawn again: it goes with the drawing screen.
+    if (handedOver) LetGoOfEveryPicture(this);
 }
 
 void TattooSelectionView::LetGoOfPicture(int design) {
-    eng::Sprite* sprite = designs[design];
+    LetGoOfPicture(designs[design]);
+}
+
+void TattooSelectionView::LetGoOfPicture(eng::Sprite* sprite) {
     eng::Texture2D* picture = sprite->getTexture();
     if (!picture || picture == blankPicture) return;
     if (!blankPicture) {
@@ -245,12 +249,17 @@ void TattooSelectionView::LetGoOfPicture(int design) {
         }
         blankPicture = blank;
     }
-    // The sprite keeps its size, so its frame, its lock and its tap square stay where they are.
+    // The sprite keeps its size, so its children and its tap square stay where they are.
     const eng::Rect rect = sprite->getTextureRect();
     const std::string key = picture->getKey();
     sprite->setTexture(blankPicture);
     sprite->setTextureRect(rect);
     eng::Director::getInstance()->getTextureCache()->removeTextureIfUnused(key);
+}
+
+void TattooSelectionView::LetGoOfEveryPicture(eng::Node* node) {
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) LetGoOfPicture(sprite);
+    for (eng::Node* child : node->getChildren()) LetGoOfEveryPicture(child);
 }
 
 void TattooSelectionView::TakeBackPicture(int design) {
@@ -263,9 +272,9 @@ bool TattooSelectionView::ShowsPicture(int design) const {
     return picture && picture != blankPicture;
 }
 
-void TattooSelectionView::LetGoOfDesignPictures(bool shownToo) {
+void TattooSelectionView::LetGoOfHiddenDesignPictures() {
     for (int i = 0; i < int(designs.size()); ++i)
-        if (shownToo || !designs[i]->isVisible()) LetGoOfPicture(i);
+        if (!designs[i]->isVisible()) LetGoOfPicture(i);
 }
 
 void TattooSelectionView::TakeBackDesignPictures() {
@@ -479,7 +488,7 @@ void TattooSelectionView::DesignTapped(int design) {
     // The book stays busy from here on: no page turns, so the faces turned away are never drawn again.
     handedOver = true;
     unschedule(kLoadPictures);
-    LetGoOfDesignPictures(false);
+    LetGoOfHiddenDesignPictures();
     playSFX("tattoo selection tap.mp3");
     AddParticle(this, DesignCentre(design), true);
     setTag(kBusy);

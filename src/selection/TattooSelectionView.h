@@ -13,6 +13,7 @@
 
 namespace eng {
 class FiniteTimeAction;
+class Node;
 class Sprite;
 class Texture2D;
 }  // namespace eng
@@ -110,9 +111,11 @@ protected:
     // Every wanted picture at once, before a turn from that spread shows them.
     void LoadWantedPictures(int spread);
     // Once a design is chosen the book is never shown again as it was: the pictures it will not draw
-    // any more go (the hidden faces' at once, the rest when the next screen covers the book), and come
-    // back if the book has to take touches again.
-    void LetGoOfDesignPictures(bool shownToo);
+    // any more go (the hidden faces' at once, all of the book's when the next screen covers it), and the
+    // designs' come back if the book has to take touches again.
+    void LetGoOfHiddenDesignPictures();
+    void LetGoOfEveryPicture(eng::Node* node);
+    void LetGoOfPicture(eng::Sprite* sprite);
     void TakeBackDesignPictures();
     void LetGoOfPicture(int design);
     void TakeBackPicture(int design);

@@ -296,6 +296,70 @@ TEST_F(TextureTest, SceneChangesDropWhatOnlyTheCacheHolds) {
     EXPECT_TRUE(cached("first.png"));
 }
 
+// A large one-colour picture (the dimmer behind popups) keeps one texel; drawn plain, tinted, faded,
+// scaled, turned or in part it must give the very pixels of the whole picture, over a backdrop that
+// shows any blending change.
+TEST_F(TextureTest, OneColourPictureKeepsOneTexelAndDrawsTheSamePixels) {
+    const int w = 300, h = 240;
+    const Color4B colour{26, 15, 31, 158};
+    std::vector<uint8_t> px;
+    for (int i = 0; i < w * h; ++i) px.insert(px.end(), {colour.r, colour.g, colour.b, colour.a});
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(px.data(), w, h));
+    auto* kept = new Texture2D();
+    ASSERT_TRUE(kept->initWithImage(&image));
+    ownedTextures_.push_back(kept);
+    EXPECT_EQ(kept->getStorageBytes(), 4u);
+    EXPECT_EQ(kept->getPixelsWide(), w);
+    EXPECT_EQ(kept->getPixelsHigh(), h);
+    EXPECT_FALSE(kept->isInAtlas());
+    auto* whole = new Texture2D();  // uploaded as it is, every texel
+    ASSERT_TRUE(whole->initWithData(px.data(), px.size(), PixelFormat::RGBA8888, w, h, Size(w, h)));
+    ownedTextures_.push_back(whole);
+    ASSERT_EQ(whole->getStorageBytes(), size_t(w) * h * 4);
+
+    std::vector<Color4B> noise(kWidth * kHeight);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = Color4B(uint8_t(i * 37), uint8_t(i * 91 + 7), uint8_t(i * 13 + 100), 255);
+    Texture2D* backdrop = makeTexture(kWidth, kHeight, noise);
+    struct Case {
+        const char* what;
+        Color3B tint;
+        uint8_t opacity;
+        float scale, degrees;
+        Rect part;  // empty: the whole picture
+    } cases[] = {
+        {"plain", {255, 255, 255}, 255, 0.2f, 0, {}},
+        {"tinted", {90, 255, 20}, 255, 0.2f, 0, {}},
+        {"faded", {255, 255, 255}, 77, 0.2f, 0, {}},
+        {"scaled up and turned", {255, 255, 255}, 200, 1.7f, 33, {}},
+        {"a part of it", {255, 255, 255}, 255, 1.0f, 0, Rect(250, 200, 40, 30)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<uint8_t> frames[2];
+        Texture2D* textures[2] = {kept, whole};
+        for (int i = 0; i < 2; ++i) {
+            Node* root = Node::create();
+            Sprite* back = Sprite::createWithTexture(backdrop);
+            back->setAnchorPoint(Vec2(0, 0));
+            root->addChild(back);
+            Sprite* s = k.part.size.width > 0 ? Sprite::createWithTexture(textures[i], k.part)
+                                              : Sprite::createWithTexture(textures[i]);
+            s->setPosition(30.3f, 33.7f);
+            s->setScale(k.scale);
+            s->setRotation(k.degrees);
+            s->setColor(k.tint);
+            s->setOpacity(k.opacity);
+            root->addChild(s);
+            renderer_->setTrimming(false);  // sampled, not drawn as a flat quad
+            const Image& frame = render(root);
+            frames[i].assign(frame.getData(), frame.getData() + frame.getDataLen());
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
+    }
+}
+
 TEST_F(TextureTest, CountsTheStorageOfLiveTextures) {
     const size_t count = Texture2D::liveCount(), bytes = Texture2D::liveBytes();
     Texture2D::resetPeakBytes();

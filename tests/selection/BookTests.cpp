@@ -661,8 +661,8 @@ TEST_F(BookTest, ADesignOrAStyleGoesOnToTheDrawingScreen) {
 }
 
 // Once a free design is chosen the book is busy for good: the pictures of the faces turned away go at the
-// tap (they are never drawn again), every other design's when the drawing screen covers the book, and the
-// drawing screen still gets the chosen design's picture.
+// tap (they are never drawn again), all of the book's pictures when the drawing screen covers it (it is
+// popped with the drawing screen), and the drawing screen still gets the chosen design's picture.
 TEST_F(BookTest, AChosenBookLetsGoOfThePicturesItWillNotDrawAgain) {
     for (const bool letterBook : {false, true}) {
         SCOPED_TRACE(letterBook ? "letter book" : "design book");
@@ -690,6 +690,16 @@ TEST_F(BookTest, AChosenBookLetsGoOfThePicturesItWillNotDrawAgain) {
         ASSERT_NE(Find<TattoDrawView>(running()), nullptr);
         for (int i = 0; i < book->getDesignCount(); ++i)
             EXPECT_FALSE(book->ShowsPicture(i)) << "design " << i << " under the drawing screen";
+        // Nor does anything else of the book hold a picture of its own: at most the one clear texel.
+        std::vector<eng::Node*> nodes{book};
+        while (!nodes.empty()) {
+            eng::Node* node = nodes.back();
+            nodes.pop_back();
+            for (eng::Node* child : node->getChildren()) nodes.push_back(child);
+            if (auto* sprite = dynamic_cast<eng::Sprite*>(node); sprite && sprite->getTexture()) {
+                EXPECT_LE(sprite->getTexture()->getStorageBytes(), 4u) << sprite->getTexture()->getKey();
+            }
+        }
         EXPECT_EQ(book->getDesign(1)->getContentSize(), shownSize) << "the sprites keep their size";
         Look(letterBook ? "drawing-after-letter-book.png" : "drawing-after-design-book.png");
         eng::Director::getInstance()->popToRootScene();
