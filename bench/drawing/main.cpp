@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -172,6 +174,102 @@ void BM_FirstTapFill(benchmark::State& state) {
     // Page faults during the tap: memory the fill writes is made present while the picture loads.
     state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
+
+#ifdef INK_HAVE_OPENCV
+// Streams through more memory than every cache of the machine holds, so that what follows finds nothing
+// of its own in them: the first tap when frames have been drawn since the picture loaded.
+void evictCaches() {
+    static std::vector<uint8_t> junk(size_t{96} << 20);
+    static uint8_t round = 0;
+    ++round;
+    for (size_t i = 0; i < junk.size(); i += 64) junk[i] = round;
+    benchmark::DoNotOptimize(junk.data());
+    benchmark::ClobberMemory();
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The first tap after the picture loads against OpenCV's first fill after its picture is made, in one
+// benchmark so that a busy machine weighs on both alike. Each round loads the design afresh three times,
+// so every fill meets memory as a freshly opened screen leaves it:
+// - our fill alone: floodFillTexture and the spreading of its runs, the pixels painted in the colouring
+//   state - the same work OpenCV's floodFill does;
+// - our whole tap: fillFromPoint with its sounds and the upload of the colours, until glFinish;
+// - OpenCV: its picture (3 bytes a pixel, the colouring state's r, g and b, rows flipped) is built from
+//   the loaded state as the last pass of its load, as our threshold pass is the last of ours; then one
+//   4-connected floodFill with zero tolerance from the same pixel, without a mask (in place, nothing
+//   uploaded). The call's own set-up (argument checks, its run buffer) is inside its time, as ours is.
+// With cold:1, every fill starts after the caches were flushed instead (evictCaches). The figures are
+// medians over the rounds (the time column is our fill's mean); x_opencv is our fill's median over
+// OpenCV's, x_opencv_tap the whole tap's.
+void BM_FirstTapAgainstOpenCv(benchmark::State& state) {
+    if (!setUp()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    const bool cold = state.range(0) != 0;
+    const eng::Color4B colour{200, 40, 40, 255};
+    std::vector<double> fills, taps, opencv;
+    double painted = 0, cvPainted = 0;
+    for (auto _ : state) {
+        VuSpriteFloodFill* layer = loadedLayer();
+        const eng::Vec2 at = layer->convertToNodeSpace(kLargeArea);
+        if (cold) evictCaches();
+        auto start = std::chrono::steady_clock::now();
+        layer->floodFillTexture(at, colour);
+        layer->fillPendingRuns(colour);
+        fills.push_back(msSince(start));
+        state.SetIterationTime(fills.back() / 1000.0);
+        painted = static_cast<double>(layer->getLastFillCount());
+        layer->removeFromParent();
+        eng::Director::getInstance()->step(1.0f / 60.0f);
+
+        layer = loadedLayer();
+        if (cold) evictCaches();
+        start = std::chrono::steady_clock::now();
+        layer->fillFromPoint(kLargeArea, colour);
+        glFinish();
+        taps.push_back(msSince(start));
+        layer->removeFromParent();
+        eng::Director::getInstance()->step(1.0f / 60.0f);
+
+        layer = loadedLayer();
+        const int w = layer->getPictureWidth(), h = layer->getPictureHeight();
+        cv::Mat picture(h, w, CV_8UC3);
+        for (int y = 0; y < h; ++y) {
+            auto* row = picture.ptr<cv::Vec3b>(h - 1 - y);
+            for (int x = 0; x < w; ++x) {
+                const eng::Color4B c = layer->colourAt(x, y);
+                row[x] = cv::Vec3b(c.r, c.g, c.b);
+            }
+        }
+        const cv::Point seed(static_cast<int>(at.x), h - 1 - static_cast<int>(at.y));
+        if (cold) evictCaches();
+        start = std::chrono::steady_clock::now();
+        cvPainted = cv::floodFill(picture, seed, cv::Scalar(200, 40, 40), nullptr, cv::Scalar::all(0),
+                                  cv::Scalar::all(0), 4);
+        opencv.push_back(msSince(start));
+        layer->removeFromParent();
+        eng::Director::getInstance()->step(1.0f / 60.0f);
+    }
+    const double fill = median(fills), tap = median(taps), cvFill = median(opencv);
+    state.counters["fill_ms"] = fill;
+    state.counters["tap_to_gpu_ms"] = tap;
+    state.counters["opencv_ms"] = cvFill;
+    state.counters["x_opencv"] = fill / cvFill;
+    state.counters["x_opencv_tap"] = tap / cvFill;
+    state.counters["pixels"] = painted;
+    state.counters["opencv_pixels"] = cvPainted;
+}
+BENCHMARK(BM_FirstTapAgainstOpenCv)->ArgName("cold")->Arg(0)->Arg(1)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 // A tap until its pixels are on the GPU: the fill, the sounds, the upload and glFinish.
 void BM_TapToScreen(benchmark::State& state) {

@@ -43,12 +43,17 @@ void placeStretched(eng::Sprite* sprite) {
     sprite->setFlippedY(true);
 }
 
-// Writes a byte on every page of fresh zeroed memory, so that the page faults come now and not in the
-// middle of the first fill.
+// Writes a byte on every page of fresh memory, so that its page faults come now and not in the middle of
+// the first fill.
 void touchPages(void* memory, size_t bytes) {
     auto* p = static_cast<volatile uint8_t*>(memory);
     for (size_t i = 0; i < bytes; i += 4096) p[i] = 0;
 }
+
+// How much of the range stack is made present when it is allocated. A tap keeps a few hundred runs
+// pending on a design (about one per row where the area is cut by lines); only a maze of narrow
+// corridors goes deeper, and its pages then come as the stack reaches them.
+constexpr size_t kStackBytesTouched = 256 * 1024;
 
 } // namespace
 
@@ -61,7 +66,7 @@ bool allocStack(_vuRangeStack& stack, size_t bytes) {
     if (slots < 2) return false;
     auto* memory = static_cast<_vuRange*>(std::calloc(slots, sizeof(_vuRange)));
     if (!memory) return false;
-    touchPages(memory, slots * sizeof(_vuRange));
+    touchPages(memory, std::min(slots * sizeof(_vuRange), kStackBytesTouched));
     stack.memory = stack.bottom = stack.top = memory;
     stack.end = memory + slots;
     return true;
@@ -89,8 +94,7 @@ bool growStack(_vuRangeStack& stack) {
 // ---- creation --------------------------------------------------------------------------------------
 
 VuSpriteFloodFill* VuSpriteFloodFill::create() {
-    // Several megabytes of fixed arrays: value-initialisation zero-fills them, and a failed allocation
-    // gives no layer instead of an exception.
+    // A failed allocation gives no layer instead of an exception.
     auto* layer = new (std::nothrow) VuSpriteFloodFill();
     if (layer && layer->init()) {
         layer->autorelease();
@@ -100,10 +104,8 @@ VuSpriteFloodFill* VuSpriteFloodFill::create() {
     return nullptr;
 }
 
-VuSpriteFloodFill::VuSpriteFloodFill() {
-    // Until a picture is loaded everything is outline.
-    std::fill_n(&_colourLayer[0][0], static_cast<size_t>(kLayerColumns) * kLayerRows, kOutline);
-}
+// Until a picture is loaded there is no colouring state, and every pixel reads as outline.
+VuSpriteFloodFill::VuSpriteFloodFill() = default;
 
 bool VuSpriteFloodFill::init() {
     if (!eng::Layer::init()) return false;
@@ -142,8 +144,8 @@ bool VuSpriteFloodFill::createTexture(eng::Sprite* outlineSprite, const std::str
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const int canvasWide = static_cast<int>(win.width);
     const int canvasHigh = static_cast<int>(win.height);
-    // The picture is one pixel smaller than its outline image. It must fit the colouring arrays, and its
-    // rows are laid into the window-sized canvas, so it must not hold more pixels than the canvas either.
+    // The picture is one pixel smaller than its outline image. It must fit the largest picture, and it
+    // must not hold more pixels than the window, the canvas the colours are laid out for.
     const int pw = w - 1;
     const int ph = h - 1;
     if (pw < 1 || ph < 1 || pw > kMaxPictureWidth || ph > kMaxPictureHeight ||
@@ -152,7 +154,9 @@ bool VuSpriteFloodFill::createTexture(eng::Sprite* outlineSprite, const std::str
 
     if (!allocStack(_rangeStack, static_cast<size_t>(w) * h * 8)) return false;
 
-    const size_t canvasBytes = static_cast<size_t>(canvasWide) * canvasHigh * 4;
+    // The canvas holds the colouring state. The texture uses the picture's pixels of it and no more, so it
+    // is made that size rather than the window's: what the window has beyond them would only be zeroed.
+    const size_t canvasBytes = static_cast<size_t>(pw) * ph * 4;
     void* canvas = std::calloc(canvasBytes, 1);
     if (!canvas) return false;
 
@@ -173,11 +177,8 @@ bool VuSpriteFloodFill::createTexture(eng::Sprite* outlineSprite, const std::str
     _colourTexture = texture;
     _pictureWidth = pw;
     _pictureHeight = ph;
-    texture->apply();
-
-    for (int y = 0; y < ph; ++y) std::fill_n(_colourLayer[y], pw, kOutline);
-    texture->fill(kOutline);
-    texture->apply();
+    // The canvas comes zero-filled: every pixel is outline (0, 0, 0, 0) in memory already, and
+    // initWithData has put the same on the GPU.
 
     _displaySprite = eng::Sprite::createWithTexture(texture);
     if (_displaySprite) {
@@ -237,21 +238,19 @@ bool VuSpriteFloodFill::Change_Picture(const std::string& pictureName, const std
     if (_renderedImage) _renderedImage->release();
     _renderedImage = _changeRenderTarget->newImage();
 
+    // The rendered pixels are thresholded straight from the read-back image: its rows are the picture's
+    // width, bottom row first, like the colouring state's.
     bool loaded = false;
     const size_t bytes = static_cast<size_t>(_pictureWidth) * _pictureHeight * 4;
-    if (_renderedImage && _renderedImage->getDataLen() >= bytes) {
-        // The temporary texture takes the rendered pixels over and frees them with itself.
-        void* pixels = _renderedImage->takeData();
-        auto* rendered = new (std::nothrow) VuTexture2DMutable();
-        const eng::Size size{static_cast<float>(_pictureWidth), static_cast<float>(_pictureHeight)};
-        if (rendered && rendered->initWithData(pixels, eng::PixelFormat::RGBA8888, static_cast<unsigned>(_pictureWidth),
-                                               static_cast<unsigned>(_pictureHeight), size)) {
-            pixels = nullptr;
-            thresholdInto(*rendered);
-            loaded = true;
-        }
-        if (rendered) rendered->release();
-        std::free(pixels);
+    if (_renderedImage && _renderedImage->getDataLen() >= bytes && _renderedImage->getWidth() == _pictureWidth &&
+        hasState()) {
+        thresholdInto(_renderedImage->getData());
+        loaded = true;
+    }
+    // The pixels were only needed for the threshold.
+    if (_renderedImage) {
+        _renderedImage->release();
+        _renderedImage = nullptr;
     }
 
     _colourTexture->apply();
@@ -265,37 +264,48 @@ bool VuSpriteFloodFill::Change_Picture(const std::string& pictureName, const std
     return loaded;
 }
 
-void VuSpriteFloodFill::thresholdInto(const VuTexture2DMutable& rendered) {
-    // Row after row, the order all three grids are kept in; each pixel is decided on its own, so the order
-    // changes nothing else.
-    // The rendered pixels are read straight from the memory copy when it is the plain RGBA picture
-    // Change_Picture wraps; any other texture is read through pixelAt.
-    const auto* pixels = static_cast<const uint8_t*>(rendered.getTexData());
-    const bool direct = pixels && rendered.getMutableFormat() == eng::PixelFormat::RGBA8888 &&
-                        rendered.getPixelsWide() == _pictureWidth && rendered.getPixelsHigh() >= _pictureHeight &&
-                        rendered.getContentSize().width >= static_cast<float>(_pictureWidth) &&
-                        rendered.getContentSize().height >= static_cast<float>(_pictureHeight);
+void VuSpriteFloodFill::thresholdInto(const uint8_t* rendered) {
+    // Row after row, the order the rendered pixels and the colouring state are both kept in; each pixel is
+    // decided on its own, so the order changes nothing else. Two pixels are decided at a time: adding 118 to the low seven bits of a byte
+    // carries into its top bit exactly when those bits make 10 or more, and the byte's own top bit covers
+    // 128 and up, so the top bit of (low7 + 118) | byte is set when the channel is 10 or more. No byte
+    // carries into the next (127 + 118 < 256).
+    static_assert(kOutlineThreshold == 10, "the carry trick below is worked out for 10");
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kAdd = 0x7676767676767676ull;
+    constexpr uint64_t kTopRGB = std::endian::native == std::endian::little ? 0x0080808000808080ull
+                                                                            : 0x8080800080808000ull;
+    const uint32_t freeBits = load32(&kFree);
+    const int w = _pictureWidth;
     for (int y = 0; y < _pictureHeight; ++y) {
-        const VuTexture2DMutable::RowWriter texture = _colourTexture->rowWriter(y);
-        eng::Color4B* layer = _colourLayer[y];
-        const uint8_t* source = direct ? pixels + static_cast<size_t>(y) * _pictureWidth * 4 : nullptr;
-        const float py = static_cast<float>(y);
-        for (int x = 0; x < _pictureWidth; ++x) {
-            const eng::Color4B c = source ? eng::Color4B{source[4 * x], source[4 * x + 1], source[4 * x + 2], source[4 * x + 3]}
-                                          : rendered.pixelAt(eng::Vec2{static_cast<float>(x), py});
-            const bool outline = c.r < kOutlineThreshold && c.g < kOutlineThreshold && c.b < kOutlineThreshold;
-            const eng::Color4B state = outline ? kOutline : kFree;
-            layer[x] = state;
-            texture.set(x, state);
+        const uint8_t* source = rendered + static_cast<size_t>(y) * w * 4;
+        auto* row = reinterpret_cast<uint8_t*>(stateRow(y));
+        int x = 0;
+        for (; x + 2 <= w; x += 2) {
+            uint64_t v;
+            std::memcpy(&v, source + 4 * x, sizeof v);
+            const uint64_t bright = (((v & kLow7) + kAdd) | v) & kTopRGB;
+            const uint32_t lo = static_cast<uint32_t>(bright) != 0 ? freeBits : 0u;
+            const uint32_t hi = static_cast<uint32_t>(bright >> 32) != 0 ? freeBits : 0u;
+            const uint64_t state = std::endian::native == std::endian::little
+                                       ? (static_cast<uint64_t>(hi) << 32) | lo
+                                       : (static_cast<uint64_t>(lo) << 32) | hi;
+            std::memcpy(row + 4 * x, &state, sizeof state);
+        }
+        for (; x < w; ++x) {
+            const uint8_t* c = source + 4 * x;
+            const bool outline = c[0] < kOutlineThreshold && c[1] < kOutlineThreshold && c[2] < kOutlineThreshold;
+            std::memcpy(row + 4 * x, outline ? &kOutline : &kFree, 4);
         }
     }
+    _colourTexture->markDirty();
 }
 
 // ---- filling ---------------------------------------------------------------------------------------
 
 eng::Color4B VuSpriteFloodFill::colourAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= _pictureWidth || y >= _pictureHeight) return kOutline;
-    return _colourLayer[y][x];
+    if (x < 0 || y < 0 || x >= _pictureWidth || y >= _pictureHeight || !hasState()) return kOutline;
+    return stateRow(y)[x];
 }
 
 int VuSpriteFloodFill::fillWidth() const {
@@ -322,18 +332,29 @@ void VuSpriteFloodFill::fillFromPoint(const eng::Vec2& worldPoint, eng::Color4B 
     if (!(p.x >= 0.0f && p.y >= 0.0f)) return;
     const int ix = static_cast<int>(p.x);
     const int iy = static_cast<int>(p.y);
-    if (ix >= _pictureWidth || iy >= _pictureHeight) return;
-    const eng::Color4B here = _colourLayer[iy][ix];
+    if (ix >= _pictureWidth || iy >= _pictureHeight || !hasState()) return;
+    const eng::Color4B here = stateRow(iy)[ix];
     if (here.r == 0 && here.g == 0 && here.b == 0) return;
 
     eng::AudioEngine::getInstance()->playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
 
     if (checkStack(_rangeStack)) floodFillTexture(p, colour);
+    fillPendingRuns(colour);
+    _colourTexture->apply();
+}
 
+void VuSpriteFloodFill::fillPendingRuns(eng::Color4B colour) {
+    if (checkStack(_rangeStack)) return;
+    // Runs queued by linearFillFromX alone, without floodFillTexture having picked this colour's target:
+    // painting the target's own colour would never stop matching, so they are dropped unspread.
+    if (!hasState() || rgbBits(colour) == _targetBits) {
+        resetStack(_rangeStack);
+        return;
+    }
     const int top = fillHeight() - 1;
-    // Held locally for the same reason as in linearFillFromX: the fill's byte writes could alias them.
+    // Held locally: the fill's writes could otherwise alias them and force them to be read again.
     const uint32_t target = _targetBits;
-    const uint64_t target2 = (static_cast<uint64_t>(target) << 32) | target;
+    const Lanes target4 = lanesOf(target);
     _vuRange run;
     while (popRange(_rangeStack, run)) {
         const int y = run.row;
@@ -341,35 +362,32 @@ void VuSpriteFloodFill::fillFromPoint(const eng::Vec2& worldPoint, eng::Color4B 
         const bool hasAbove = y < top;
         if (hasBelow && hasAbove) {
             // Almost every run has rows on both sides: this loop is the one the fill spends its time in.
-            const StateRow below = stateRow(y - 1);
-            const StateRow above = stateRow(y + 1);
+            const eng::Color4B* below = stateRow(y - 1);
+            const eng::Color4B* above = stateRow(y + 1);
             for (int x = run.first; x <= run.last; ++x) {
                 // Columns where neither neighbour has the target colour start nothing: they are passed
-                // over four at a time. Nothing else changes in between, so the same runs start in the
+                // over eight at a time. Nothing else changes in between, so the same runs start in the
                 // same order as when every column is tested on its own.
-                if (kWordScan) {
-                    while (x + 3 <= run.last && noTargetIn4(below, above, x, target2)) x += 4;
-                    if (x > run.last) break;
-                }
-                if (fillableInRow(below, x, target)) linearFillFromX(x, y - 1, colour);
-                if (fillableInRow(above, x, target)) linearFillFromX(x, y + 1, colour);
+                while (x + 7 <= run.last && noMatchIn8(below, above, x, target4)) x += 8;
+                if (x > run.last) break;
+                if (matches(below, x, target)) linearFillFromX(x, y - 1, colour);
+                if (matches(above, x, target)) linearFillFromX(x, y + 1, colour);
             }
         } else if (hasBelow || hasAbove) {
             const int other = hasBelow ? y - 1 : y + 1;
-            const StateRow side = stateRow(other);
+            const eng::Color4B* side = stateRow(other);
             for (int x = run.first; x <= run.last; ++x)
-                if (fillableInRow(side, x, target)) linearFillFromX(x, other, colour);
+                if (matches(side, x, target)) linearFillFromX(x, other, colour);
         }
     }
-    _colourTexture->apply();
 }
 
 void VuSpriteFloodFill::floodFillTexture(const eng::Vec2& layerPoint, eng::Color4B colour) {
-    if (!(layerPoint.x >= 0.0f && layerPoint.y >= 0.0f)) return;
+    if (!(layerPoint.x >= 0.0f && layerPoint.y >= 0.0f) || !hasState()) return;
     const int x = static_cast<int>(layerPoint.x);
     const int y = static_cast<int>(layerPoint.y);
     if (x >= fillWidth() || y >= fillHeight()) return;
-    _targetColor = _colourLayer[y][x];
+    _targetColor = stateRow(y)[x];
     _targetBits = rgbBits(_targetColor);
     if (_targetColor.r <= kDarkest && _targetColor.g <= kDarkest && _targetColor.b <= kDarkest) return;
     if (rgbBits(_targetColor) == rgbBits(colour)) return;
@@ -377,34 +395,30 @@ void VuSpriteFloodFill::floodFillTexture(const eng::Vec2& layerPoint, eng::Color
     linearFillFromX(x, y, colour);
 }
 
-void VuSpriteFloodFill::prepareFill() {
-    resetStack(_rangeStack);
-    for (int y = 0; y < _pictureHeight; ++y) std::memset(_visited[y], 0, static_cast<size_t>(_pictureWidth));
-}
+void VuSpriteFloodFill::prepareFill() { resetStack(_rangeStack); }
 
 void VuSpriteFloodFill::linearFillFromX(int x, int y, eng::Color4B colour) {
     const int right = fillWidth();
-    if (x < 0 || y < 0 || x >= right || y >= fillHeight()) return;
+    if (x < 0 || y < 0 || x >= right || y >= fillHeight() || !hasState()) return;
     const eng::Color4B painted{colour.r, colour.g, colour.b, 255};
 
-    // Everything the loops touch is held locally: the byte-sized writes below could otherwise alias
-    // any member and force it to be read again for every pixel.
-    const VuTexture2DMutable::RowWriter texture = _colourTexture->rowWriter(y);
-    const StateRow row = stateRow(y);
+    // Everything the loops touch is held locally: the writes below could otherwise alias any member and
+    // force it to be read again for every pixel.
+    eng::Color4B* row = stateRow(y);
     const uint32_t target = _targetBits;
+    const Lanes target4 = lanesOf(target);
 
     // The run is walked out from x to the left and then to the right. Each walk only moves away from the
     // pixels painted so far in this row, so painting the run once it is known paints what painting each
-    // pixel as it is reached would, and lets the three writes run over whole spans.
+    // pixel as it is reached would, and lets the write run over the whole span.
     int first = x;
-    while (first >= 1 && fillableInRow(row, first - 1, target)) --first;
+    while (first >= 8 && allMatchIn8(row, first - 8, target4)) first -= 8;
+    while (first >= 1 && matches(row, first - 1, target)) --first;
     int last = x;
-    if (kWordScan) {
-        const uint64_t target2 = (static_cast<uint64_t>(target) << 32) | target;
-        while (last + 4 < right && allFillable4(row, last + 1, target2)) last += 4;
-    }
-    while (last + 1 < right && fillableInRow(row, last + 1, target)) ++last;
-    paintRun(texture, row, first, last, painted);
+    while (last + 8 < right && allMatchIn8(row, last + 1, target4)) last += 8;
+    while (last + 1 < right && matches(row, last + 1, target)) ++last;
+    pixelcodec::fillPixels(row + first, painted, static_cast<size_t>(last - first + 1));
+    _colourTexture->markDirty();
 
     _lastFillCount += static_cast<size_t>(last - first + 1);
     // A run that cannot be queued is still painted; only its neighbours above and below are lost.

@@ -62,13 +62,9 @@ inline bool popRange(_vuRangeStack& stack, _vuRange& range) {
 
 class VuSpriteFloodFill : public eng::Layer {
 public:
-    // The largest picture the fixed colouring arrays hold.
-    static constexpr int kLayerColumns = 770;
-    static constexpr int kLayerRows = 1250;
-    static constexpr int kVisitedRows = 770;
-    static constexpr int kVisitedColumns = 1250;
-    static constexpr int kMaxPictureWidth = kLayerColumns < kVisitedColumns ? kLayerColumns : kVisitedColumns;
-    static constexpr int kMaxPictureHeight = kLayerRows < kVisitedRows ? kLayerRows : kVisitedRows;
+    // The largest picture a job takes: 770 columns and 770 rows.
+    static constexpr int kMaxPictureWidth = 770;
+    static constexpr int kMaxPictureHeight = 770;
 
     // Null when the layer cannot be allocated or initialised.
     static VuSpriteFloodFill* create();
@@ -77,7 +73,7 @@ public:
 
     // Sizes the layer for a design (from the outline sprite's content size) and creates the colour
     // texture and its display sprite. Every pixel is outline afterwards. False, with nothing to colour,
-    // when the picture does not fit the colouring arrays or the canvas.
+    // when the picture does not fit the colouring state or the canvas.
     bool createTexture(eng::Sprite* outlineSprite, const std::string& outlineName, const std::string& pictureName);
     // Renders the line art off-screen and turns it into the colouring state: dark pixels are outline, the
     // rest is free to colour. The colour argument is unused. False when nothing could be loaded.
@@ -87,11 +83,14 @@ public:
     void fillFromPoint(const eng::Vec2& worldPoint, eng::Color4B colour);
     // Starts a fill at a point in layer coordinates.
     void floodFillTexture(const eng::Vec2& layerPoint, eng::Color4B colour);
+    // Paints the rows above and below every pending run until no run is left: the body of a tap's fill,
+    // after floodFillTexture and before the upload.
+    void fillPendingRuns(eng::Color4B colour);
     // Paints the run of row y through column x and queues it.
     void linearFillFromX(int x, int y, eng::Color4B colour);
     void prepareFill();
     // The match test of the fill: r, g and b equal the target's; alpha is ignored.
-    bool checkPixel(eng::Color4B c) const { return (rgbBits(c) ^ _targetBits) == 0; }
+    bool checkPixel(eng::Color4B c) const { return rgbBits(c) == _targetBits; }
     void sound_vocal();
 
     // Colouring state of a picture pixel (x from the left, y from the bottom); outline for any pixel
@@ -118,72 +117,70 @@ private:
     }
     // The bytes r, g and b of a colour read as one word in the machine's byte order.
     static constexpr uint32_t kRGBMask = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
-    // A painted pixel never matches the target (a fill never paints the target's own colour), so the
-    // colour is compared first and the visited flag read only for pixels about to be painted.
-    bool fillable(int x, int y) const { return checkPixel(_colourLayer[y][x]) && !_visited[y][x]; }
-    // One row of the colouring state, for the run loops: neighbouring columns lie side by side in memory,
-    // as in the colour texture, so a run is walked over contiguous bytes.
-    struct StateRow {
-        eng::Color4B* colours;
-        uint8_t* visited;
-    };
-    StateRow stateRow(int y) { return StateRow{_colourLayer[y], _visited[y]}; }
-    // The same test with the row and the target passed in, for the run loops that keep them in registers.
-    [[gnu::always_inline]] static bool fillableInRow(const StateRow& row, int x, uint32_t target) {
-        return rgbBits(row.colours[x]) == target && !row.visited[x];
+
+    // The colouring state is the colour texture's copy in memory: one RGBA pixel per picture pixel, rows of
+    // the picture's width from the bottom row up. Outline is (0, 0, 0, 0), a pixel not yet coloured
+    // (255, 255, 255, 0), a coloured one (r, g, b, 255) - exactly what the texture shows, so a fill reads and
+    // writes each pixel once and the upload sends the same bytes.
+    // Nothing marks the pixels a fill has painted: it paints them with a colour other than the target's
+    // (floodFillTexture stops when the two are the same), so a painted pixel no longer matches and the
+    // colour test alone tells what is left to paint.
+    eng::Color4B* stateRow(int y) const {
+        auto* pixels = static_cast<eng::Color4B*>(_colourTexture->getTexData());
+        return pixels + static_cast<size_t>(y) * _colourTexture->getPixelsWide();
     }
-    // Four columns at a time, for the loops that walk long rows. Each colour is masked to r, g and b and
-    // compared with the target as two words of two columns each; a lane is zero where the colour matches.
-    // Only on machines that keep the low byte of a word first, where a masked lane stays below 2^24.
-    static constexpr bool kWordScan = std::endian::native == std::endian::little;
-    static constexpr uint64_t kRGBMask2 = (static_cast<uint64_t>(kRGBMask) << 32) | kRGBMask;
-    static uint64_t twoColumns(const eng::Color4B* p) {
-        uint64_t v;
+    bool hasState() const { return _colourTexture && _colourTexture->getTexData(); }
+
+    static uint32_t load32(const eng::Color4B* p) {
+        uint32_t v;
         std::memcpy(&v, p, sizeof v);
         return v;
     }
-    // True when some lane of the word is zero: subtracting one from a lane below 2^24 sets its top bit
-    // only when the lane was zero (a borrow into the upper lane only happens when the lower one is zero).
-    static uint64_t zeroLane(uint64_t d) { return (d - 0x0000000100000001ull) & 0x8000000080000000ull; }
-    // True when none of the four columns from x, in either row, has the target colour: none is fillable.
-    static bool noTargetIn4(const StateRow& a, const StateRow& b, int x, uint64_t target2) {
-        const uint64_t lanes = zeroLane((twoColumns(a.colours + x) ^ target2) & kRGBMask2) |
-                               zeroLane((twoColumns(a.colours + x + 2) ^ target2) & kRGBMask2) |
-                               zeroLane((twoColumns(b.colours + x) ^ target2) & kRGBMask2) |
-                               zeroLane((twoColumns(b.colours + x + 2) ^ target2) & kRGBMask2);
-        return lanes == 0;
+    [[gnu::always_inline]] static bool matches(const eng::Color4B* row, int x, uint32_t target) {
+        return (load32(row + x) & kRGBMask) == target;
     }
-    // True when all four columns from x are fillable.
-    static bool allFillable4(const StateRow& row, int x, uint64_t target2) {
-        uint32_t visited;
-        std::memcpy(&visited, row.visited + x, sizeof visited);
-        const uint64_t diff = ((twoColumns(row.colours + x) ^ target2) | (twoColumns(row.colours + x + 2) ^ target2)) &
-                              kRGBMask2;
-        return (diff | visited) == 0;
+    // Eight columns at a time for the loops that walk long rows, as two 16-byte vectors of four colours.
+    // Each colour is masked to r, g and b and compared with the target; a lane is all ones where it matches.
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    static Lanes load4(const eng::Color4B* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
     }
-    // Painting the columns first to last of a row: the colour texture, the colour layer and the visited
-    // flags, always together.
-    static void paintRun(const VuTexture2DMutable::RowWriter& texture, const StateRow& row, int first, int last,
-                         eng::Color4B painted) {
-        texture.setRun(first, last, painted);
-        pixelcodec::fillPixels(row.colours + first, painted, static_cast<size_t>(last - first + 1));
-        std::memset(row.visited + first, 1, static_cast<size_t>(last - first + 1));
+    static Lanes lanesOf(uint32_t v) { return Lanes{v, v, v, v}; }
+    static Lanes match4(const eng::Color4B* p, Lanes target) {
+        return std::bit_cast<Lanes>((load4(p) & lanesOf(kRGBMask)) == target);
     }
-    // Right and top limits of a fill: the layer's size, but never past the picture's arrays.
+    static bool anyLane(Lanes v) {
+        uint64_t half[2];
+        std::memcpy(half, &v, sizeof half);
+        return (half[0] | half[1]) != 0;
+    }
+    static bool allLanes(Lanes v) {
+        uint64_t half[2];
+        std::memcpy(half, &v, sizeof half);
+        return (half[0] & half[1]) == ~uint64_t{0};
+    }
+    // True when no column from x to x + 7 has the target colour in either row: none starts a run.
+    static bool noMatchIn8(const eng::Color4B* a, const eng::Color4B* b, int x, Lanes target) {
+        return !anyLane(match4(a + x, target) | match4(a + x + 4, target) | match4(b + x, target) |
+                        match4(b + x + 4, target));
+    }
+    // True when every column from x to x + 7 has the target colour.
+    static bool allMatchIn8(const eng::Color4B* row, int x, Lanes target) {
+        return allLanes(match4(row + x, target) & match4(row + x + 4, target));
+    }
+    // Right and top limits of a fill: the layer's size, but never past the picture.
     int fillWidth() const;
     int fillHeight() const;
     void releasePictureObjects();
-    // Turns the rendered line art into the colouring state: dark is outline, the rest is free.
-    void thresholdInto(const VuTexture2DMutable& rendered);
+    // Turns the rendered line art (rows of the picture's width, bottom row first) into the colouring
+    // state: dark is outline, the rest is free.
+    void thresholdInto(const uint8_t* rendered);
 
-    // Declared in this order on purpose: the colouring state first, then what the loading adds.
-    // Both grids are kept row after row and indexed [y][x]: a fill walks along rows, and a grid kept column
-    // after column would put every step of a run on another cache line.
-    uint8_t _visited[kVisitedRows][kVisitedColumns] = {};
     eng::Color4B _targetColor{0, 0, 0, 0};
     uint32_t _targetBits = 0;
     _vuRangeStack _rangeStack;
-    eng::Color4B _colourLayer[kLayerRows][kLayerColumns];
     unsigned _praiseSoundId = 0;
     bool _praisePending = false;
     int _pictureWidth = 0;

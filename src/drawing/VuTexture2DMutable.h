@@ -108,6 +108,8 @@ public:
     void apply();
 
     void* getTexData() const { return _data; }
+    // For code that writes the memory copy through getTexData(): the same flag setPixelAt leaves.
+    void markDirty() { _dirty = true; }
     // Replaces the buffer pointer only; the old buffer is not freed.
     void setTexData(void* data) { _data = static_cast<uint8_t*>(data); }
 

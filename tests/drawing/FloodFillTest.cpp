@@ -222,7 +222,10 @@ TEST_F(FloodFill, RandomPicturesMatchAPlainAreaSearch) {
         int width, height;
         int outlinePercent;
     };
-    const Case cases[] = {{1, 37, 23, 30}, {2, 64, 40, 20}, {3, 101, 17, 40}, {4, 9, 50, 25}, {5, 131, 61, 12}};
+    // The last two have few lines, so their runs are long enough for the walks and the neighbour scan to
+    // go eight columns at a time, and to stop inside such a stride.
+    const Case cases[] = {{1, 37, 23, 30}, {2, 64, 40, 20}, {3, 101, 17, 40}, {4, 9, 50, 25},
+                          {5, 131, 61, 12}, {6, 203, 45, 3},  {7, 77, 90, 1}};
     const eng::Color4B palette[] = {kRed, kBlue, kGreen, {9, 9, 9, 255}, {kRed.r, kRed.g, kRed.b, 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "seed " << c.seed);
@@ -274,6 +277,30 @@ TEST_F(FloodFill, RandomPicturesMatchAPlainAreaSearch) {
         }
         expectTextureMatchesState();
     }
+}
+
+// Runs queued by hand with the colour the last fill started from would match for ever once painted: the
+// tap that finds them drops them instead of spreading them.
+TEST_F(FloodFill, RunsQueuedWithTheTargetsOwnColourAreDropped) {
+    load(kRooms);
+    tap(3, 1, kRed);  // the target is now free white
+    const eng::Color4B white{255, 255, 255, 255};
+    layer->linearFillFromX(10, 4, white);
+    ASSERT_FALSE(checkStack(layer->getRangeStack()));
+    layer->fillPendingRuns(white);
+    EXPECT_TRUE(checkStack(layer->getRangeStack()));
+    // Only the run itself was painted, opaque; the rest of that area is as it was.
+    for (int x = 9; x <= 11; ++x) EXPECT_EQ(layer->colourAt(x, 4), white) << x;
+    EXPECT_EQ(layer->colourAt(10, 3), (eng::Color4B{255, 255, 255, 0}));
+    // Opaque white is still white to a fill: the whole area takes the next colour.
+    tap(11, 0, kBlue);
+    EXPECT_EQ(state(), (Art{
+                           "..#RRRRR#BBB",
+                           ".#RRRRRR#BBB",
+                           "#RRRRRRR#BBB",
+                           "RRRRRRRR###B",
+                           "#########BBB",
+                       }));
 }
 
 // ---- sounds -------------------------------------------------------------------------------------------

@@ -66,6 +66,40 @@ TEST_F(PictureLoading, ThresholdIsBelowTenOnEveryChannel) {
     }
 }
 
+// Every value of each channel in turn, the others black: only below 10 on all three is outline. The
+// threshold decides two pixels at a time with byte arithmetic, so its limits (9 and 10, 127 and 128, 137
+// and 138 where the top bit takes over) and both pixels of a pair are all here.
+TEST_F(PictureLoading, ThresholdHoldsForEveryValueOfEachChannel) {
+    const int values = 256;
+    std::vector<eng::Color4B> pixels(static_cast<size_t>(values + 1) * 4, eng::Color4B{0, 0, 0, 255});
+    for (int channel = 0; channel < 3; ++channel)
+        for (int v = 0; v < values; ++v) {
+            eng::Color4B& c = pixels[static_cast<size_t>(channel) * (values + 1) + v];
+            (channel == 0 ? c.r : channel == 1 ? c.g : c.b) = static_cast<uint8_t>(v);
+        }
+    writePng(name, values + 1, 4, pixels);
+    layer = VuSpriteFloodFill::create();
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer);
+    ASSERT_TRUE(layer->createTexture(eng::Sprite::create(name), name, name));
+    ASSERT_TRUE(layer->Change_Picture(name, "", eng::Color4B{0, 0, 0, 255}));
+    ASSERT_EQ(layer->getPictureWidth(), values);
+    ASSERT_EQ(layer->getPictureHeight(), 3);
+    for (int channel = 0; channel < 3; ++channel) {
+        int wrong = 0;
+        for (int v = 0; v < values; ++v) {
+            const eng::Color4B expected = v < 10 ? eng::Color4B{0, 0, 0, 0} : eng::Color4B{255, 255, 255, 0};
+            // The art's top row is the picture's top row, y = 2.
+            if (layer->colourAt(v, 2 - channel) != expected) {
+                ++wrong;
+                ADD_FAILURE() << "channel " << channel << " value " << v;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    expectTextureMatchesState();
+}
+
 // A new colouring layer starts its job with an empty texture cache.
 TEST_F(PictureLoading, CreatingTheLayerEmptiesTheTextureCache) {
     writeArt(name, {"..", ".."});
