@@ -37,6 +37,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Random.h"
 #include "engine/RecordingAudioBackend.h"
+#include "engine/Scene.h"
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureAtlas.h"
@@ -93,10 +94,12 @@ void BM_LevelByTheBot(benchmark::State& state) {
     for (auto _ : state) {
         auto bot = std::make_shared<PlayerBot>(1, [](const std::string&) {}, 1);
         std::string screen = "start";
-        eng::Trace::setSink([bot, &screen](const std::string& line) {
+        bool popped = false;  // the screen uncovered is named by the running scene, read after the step
+        eng::Trace::setSink([bot, &screen, &popped](const std::string& line) {
             bot->onTrace(line);
             for (const char* verb : {"scene ", "push "})
                 if (line.rfind(verb, 0) == 0) screen = line.substr(std::string(verb).size());
+            if (line == "pop") popped = true;
         });
         eng::Random::seed(1);
         eng::Clock::setMode(eng::Clock::Mode::Stepped);
@@ -140,6 +143,8 @@ void BM_LevelByTheBot(benchmark::State& state) {
                 feed(bot->nextFrame(kStep));
                 director->step(kStep);
                 ++frames;
+                if (popped && director->getRunningScene()) screen = director->getRunningScene()->getScreenName();
+                popped = false;
                 byScreen[screen].keepHighest(now());
                 peakTex = std::max(peakTex, double(eng::Texture2D::peakBytes()) +
                                                 double(eng::AtlasPage::pageCount()) * eng::AtlasPage::kSize *

@@ -1,5 +1,6 @@
 // What one frame of the design book costs on the real renderer (Mesa's software rasteriser headless): the
-// book lying open, and a page turning over the stacks in perspective with the depth test on.
+// book lying open, and a page turning over the stacks in perspective with the depth test on; and the
+// load of one design picture, which the book does once a frame after a turn brings pictures near.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/GLContext.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/TextureCache.h"
 #include "selection/TattooSelectionView.h"
 
 namespace {
@@ -90,6 +92,24 @@ void BM_TurningPageFrame(benchmark::State& state) {
     state.counters["draw_calls"] = world().renderer->getDrawCallCount();
 }
 BENCHMARK(BM_TurningPageFrame)->Unit(benchmark::kMillisecond);
+
+// What the book pays in the frame it loads a design picture brought near by a turn: decoding, upload and
+// the picture's measurements, as the cache does it.
+void BM_LoadADesignPicture(benchmark::State& state) {
+    if (!setUp()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    auto* cache = eng::Director::getInstance()->getTextureCache();
+    for (auto _ : state) {
+        if (!cache->addImage("DarkLineSticker1_25_3.png")) {
+            state.SkipWithError("no design picture");
+            return;
+        }
+        cache->removeTextureForKey("DarkLineSticker1_25_3.png");
+    }
+}
+BENCHMARK(BM_LoadADesignPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
