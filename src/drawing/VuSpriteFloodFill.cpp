@@ -50,10 +50,11 @@ void touchPages(void* memory, size_t bytes) {
     for (size_t i = 0; i < bytes; i += 4096) p[i] = 0;
 }
 
-// How much of the range stack is made present when it is allocated. A tap keeps a few hundred runs
-// pending on a design (about one per row where the area is cut by lines); only a maze of narrow
-// corridors goes deeper, and its pages then come as the stack reaches them.
-constexpr size_t kStackBytesTouched = 256 * 1024;
+// How much of the range stack is made present when it is allocated. A tap on a design keeps a few dozen
+// runs pending at most (21 on the deepest of 150 of the game's designs, tapped on every area): the fill
+// climbs row after row and takes the newest run first. Only a maze of narrow corridors goes deeper, and
+// its pages then come as the stack reaches them.
+constexpr size_t kStackBytesTouched = 16 * 1024;
 
 } // namespace
 
@@ -64,7 +65,9 @@ bool allocStack(_vuRangeStack& stack, size_t bytes) {
     const size_t slots = bytes / sizeof(_vuRange);
     // The first slot is never used, so room for fewer than two runs holds nothing at all.
     if (slots < 2) return false;
-    auto* memory = static_cast<_vuRange*>(std::calloc(slots, sizeof(_vuRange)));
+    // Not zero-filled: every slot is written before it is read, and zeroing megabytes the fill never reaches
+    // would cost the load more than any fill gains.
+    auto* memory = static_cast<_vuRange*>(std::malloc(slots * sizeof(_vuRange)));
     if (!memory) return false;
     touchPages(memory, std::min(slots * sizeof(_vuRange), kStackBytesTouched));
     stack.memory = stack.bottom = stack.top = memory;
@@ -343,6 +346,18 @@ void VuSpriteFloodFill::fillFromPoint(const eng::Vec2& worldPoint, eng::Color4B 
     _colourTexture->apply();
 }
 
+void VuSpriteFloodFill::prefetchRows(int y, const _vuRange& run, int top) const {
+    // The fill moves a row at a time: the runs this one starts in the rows beside it will look at the rows
+    // beyond those next. Asking for them now lets memory fetch them while this run is scanned, instead of
+    // each line being waited for when the scan reaches it (the first tap meets most lines cold).
+    for (const int r : {y - 2, y + 2}) {
+        if (r < 0 || r > top) continue;
+        const eng::Color4B* row = stateRow(r);
+        for (int x = run.first; x <= run.last; x += 16) __builtin_prefetch(row + x, 1);
+        __builtin_prefetch(row + run.last, 1);
+    }
+}
+
 void VuSpriteFloodFill::fillPendingRuns(eng::Color4B colour) {
     if (checkStack(_rangeStack)) return;
     // Runs queued by linearFillFromX alone, without floodFillTexture having picked this colour's target:
@@ -364,6 +379,7 @@ void VuSpriteFloodFill::fillPendingRuns(eng::Color4B colour) {
             // Almost every run has rows on both sides: this loop is the one the fill spends its time in.
             const eng::Color4B* below = stateRow(y - 1);
             const eng::Color4B* above = stateRow(y + 1);
+            prefetchRows(y, run, top);
             for (int x = run.first; x <= run.last; ++x) {
                 // Columns where neither neighbour has the target colour start nothing: they are passed
                 // over eight at a time. Nothing else changes in between, so the same runs start in the

@@ -31,8 +31,8 @@ struct _vuRangeStack {
     _vuRange* end = nullptr;
 };
 
-// Allocates zero-filled room for `bytes` bytes of runs; false when that fails (the stack is then empty
-// and has no memory).
+// Allocates room for `bytes` bytes of runs; false when that fails (the stack is then empty and has no
+// memory).
 bool allocStack(_vuRangeStack& stack, size_t bytes);
 void freeStack(_vuRangeStack& stack);
 // Doubles the memory, keeping the pending runs; false when that fails.
@@ -170,6 +170,8 @@ private:
     static bool allMatchIn8(const eng::Color4B* row, int x, Lanes target) {
         return allLanes(match4(row + x, target) & match4(row + x + 4, target));
     }
+    // Asks memory for the rows two beyond a run (y - 2 and y + 2, those inside 0 to top) over its columns.
+    void prefetchRows(int y, const _vuRange& run, int top) const;
     // Right and top limits of a fill: the layer's size, but never past the picture.
     int fillWidth() const;
     int fillHeight() const;
