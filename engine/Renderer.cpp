@@ -359,7 +359,10 @@ void Renderer::endFrame() {
     // Every clipping layer clears its own stencil bit before drawing its shape, so the stencil needs no
     // clearing here, and the depth buffer only matters when the depth test is on. Depth and stencil share
     // one buffer, cleared together or not at all: a software rasteriser clears a whole buffer fastest.
-    const bool depth = projection_ == Projection::_3D && (depthTest_ || directorDepthTest_);
+    // A frame whose pictures all lie on the table (a book at rest) draws the same without the test: each
+    // quad already lies nearer than every one before it, so all pass, and nothing raised reads the depths.
+    const bool flat = projection_ == Projection::_3D && trimming_ && !anyRaised();
+    const bool depth = projection_ == Projection::_3D && (depthTest_ || directorDepthTest_) && !flat;
     glClear(depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
     if (offset) glDisable(GL_SCISSOR_TEST);
     if (depth) {
@@ -371,14 +374,15 @@ void Renderer::endFrame() {
     }
     stateKnown_ = false;
     // In perspective a picture lifted off the plane lands elsewhere than its design-area box says.
-    execute(0, frameProjection(), viewportW_, viewportH_, projection_ == Projection::_2D);
+    execute(0, frameProjection(), viewportW_, viewportH_, projection_ == Projection::_2D || flat);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     stencilLayers_.clear();
 }
 
 void Renderer::addQuads(float globalZ, GLuint texture, const BlendFunc& blend, const Quad* quads, size_t count,
-                        const Mat4& transform, float alphaThreshold, Texels texels, const Box* clip) {
+                        const Mat4& transform, float alphaThreshold, Texels texels, const Box* clip,
+                        const PartOf* part) {
     if (!quads || count == 0) return;
     Queue& q = currentQueue();
     const M4 t = fromMat4(transform);
@@ -401,20 +405,21 @@ void Renderer::addQuads(float globalZ, GLuint texture, const BlendFunc& blend, c
                std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
     }
     q.commands.push_back({globalZ, Command::QUADS, texture, blend, alphaThreshold, first, uint32_t(count), texels,
-                          clip != nullptr, box});
+                          clip != nullptr, box, part ? part->picture : 0u, part ? part->whole : blend});
 }
 
 void Renderer::addCommand(float globalZ, std::function<void()> fn) {
     Queue& q = currentQueue();
     const auto index = uint32_t(q.functions.size());
     q.functions.push_back(std::move(fn));
-    q.commands.push_back({globalZ, Command::CUSTOM, 0, BlendFunc::DISABLE, -1.f, index, 0, {}, false, {}});
+    q.commands.push_back({globalZ, Command::CUSTOM, 0, BlendFunc::DISABLE, -1.f, index, 0, {}, false, {}, 0, BlendFunc::DISABLE});
 }
 
 void Renderer::pushGroup(float globalZ) {
     const auto index = uint32_t(queues_.size());
     queues_.emplace_back();
-    currentQueue().commands.push_back({globalZ, Command::GROUP, 0, BlendFunc::DISABLE, -1.f, index, 0, {}, false, {}});
+    currentQueue().commands.push_back(
+        {globalZ, Command::GROUP, 0, BlendFunc::DISABLE, -1.f, index, 0, {}, false, {}, 0, BlendFunc::DISABLE});
     queueStack_.push_back(index);
 }
 
@@ -529,13 +534,26 @@ bool outsideTarget(const Quad& q, const M4& mvp, int targetW, int targetH) {
     return maxX <= 0.f || maxY <= 0.f || minX >= float(targetW) || minY >= float(targetH);
 }
 
-// The area in pixels of the part of a quad inside the target: the outline clipped edge by edge.
-double pixelArea(const Quad& q, const M4& mvp, int targetW, int targetH) {
+// A rectangle of whole pixels, [x0, x1) x [y0, y1), rows from the bottom.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+    bool operator==(const PixelRect& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+};
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    PixelRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return r.empty() ? PixelRect{} : r;
+}
+
+// The area in pixels of the part of a quad inside a pixel rectangle: the outline clipped edge by edge.
+double pixelArea(const Quad& q, const M4& mvp, int targetW, int targetH, const PixelRect& within) {
     float qx[4], qy[4];
     if (!toPixels(q, mvp, targetW, targetH, qx, qy)) return 0.0;
     std::vector<std::pair<double, double>> poly, next;
     for (int i = 0; i < 4; ++i) poly.emplace_back(qx[i], qy[i]);
-    const double limit[4] = {0.0, double(targetW), 0.0, double(targetH)};
+    const double limit[4] = {double(within.x0), double(within.x1), double(within.y0), double(within.y1)};
     for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
         const bool alongX = edge < 2, keepAbove = edge % 2 == 0;
         const auto inside = [&](const std::pair<double, double>& p) {
@@ -564,13 +582,63 @@ double pixelArea(const Quad& q, const M4& mvp, int targetW, int targetH) {
     return std::fabs(twice) * 0.5;
 }
 
+// Rasterisers snap corners to a sub-pixel grid (llvmpipe to 1/256 of a pixel): pixel centres nearer an
+// edge than this may fall either side of it.
+constexpr float kEdgeSlack = 1.f / 64.f;
+
+// Every pixel the quad may touch (a pixel is drawn when its centre lies inside), within the target.
+PixelRect outerPixels(const Quad& q, const M4& mvp, int targetW, int targetH) {
+    float px[4], py[4];
+    const PixelRect target{0, 0, targetW, targetH};
+    if (!toPixels(q, mvp, targetW, targetH, px, py)) return target;
+    const auto [minX, maxX] = std::minmax({px[0], px[1], px[2], px[3]});
+    const auto [minY, maxY] = std::minmax({py[0], py[1], py[2], py[3]});
+    if (!(minX > -1e6f && maxX < 1e6f && minY > -1e6f && maxY < 1e6f)) return target;
+    return intersect(target, {int(std::floor(minX - kEdgeSlack)), int(std::floor(minY - kEdgeSlack)),
+                              int(std::ceil(maxX + kEdgeSlack)), int(std::ceil(maxY + kEdgeSlack))});
+}
+
+// The pixels an upright quad surely draws (their centres lie well inside it); empty for any other quad.
+PixelRect innerPixels(const Quad& q, const M4& mvp, int targetW, int targetH) {
+    float px[4], py[4]; // bl, br, tr, tl
+    if (!toPixels(q, mvp, targetW, targetH, px, py)) return {};
+    const auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-3f; };
+    if (!near(px[0], px[3]) || !near(px[1], px[2]) || !near(py[0], py[1]) || !near(py[2], py[3])) return {};
+    // The inner edge of each side, whichever way round the quad is mirrored.
+    const float leftA = std::max(px[0], px[3]), rightA = std::min(px[0], px[3]);
+    const float leftB = std::max(px[1], px[2]), rightB = std::min(px[1], px[2]);
+    const float l = px[0] < px[1] ? leftA : leftB, r = px[0] < px[1] ? rightB : rightA;
+    const float bottomA = std::max(py[0], py[1]), topA = std::min(py[0], py[1]);
+    const float bottomB = std::max(py[2], py[3]), topB = std::min(py[2], py[3]);
+    const float b = py[0] < py[3] ? bottomA : bottomB, t = py[0] < py[3] ? topB : topA;
+    const auto first = [](float edge) { return int(std::ceil(edge - 0.5f + kEdgeSlack)); };
+    const auto last = [](float edge) { return int(std::floor(edge - 0.5f - kEdgeSlack)) + 1; };
+    if (!(l > -1e6f && r < 1e6f && b > -1e6f && t < 1e6f)) return {};
+    return intersect({0, 0, targetW, targetH}, {first(l), first(b), last(r), last(t)});
+}
+
+// Quads off the table by more than this (in design units) count as raised; pictures turned half way
+// round lie a few millionths off it.
+constexpr float kTableSlack = 1e-3f;
+
+bool raised(const Quad& q) {
+    return std::fabs(q.bl.z) > kTableSlack || std::fabs(q.br.z) > kTableSlack || std::fabs(q.tl.z) > kTableSlack ||
+           std::fabs(q.tr.z) > kTableSlack;
+}
+
+// Pieces smaller than this are not worth their draw call; covers smaller than this are not looked at.
+constexpr long long kWorthCutting = 128 * 128;
+constexpr long long kSmallestCover = 64 * 64;
+constexpr size_t kMostPieces = 12;
+
 // How far back a command may travel to join a batch of its texture, in batches and in pictures passed.
 constexpr size_t kMergeWindowOps = 48;
 constexpr size_t kMergeWindowBoxes = 512;
 
 } // namespace
 
-void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, bool reorder) {
+void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, bool reorder,
+                    const std::function<bool(const Quad&)>& wholeOnly) {
     if (queueIndex >= queues_.size()) return;
     Queue& q = queues_[queueIndex];
     q.order.resize(q.commands.size());
@@ -578,9 +646,9 @@ void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, bool reorder) {
     std::stable_sort(q.order.begin(), q.order.end(),
                      [&q](uint32_t a, uint32_t b) { return q.commands[a].z < q.commands[b].z; });
     for (uint32_t index : q.order) {
-        const Command& c = queues_[queueIndex].commands[index];
+        Command c = queues_[queueIndex].commands[index];
         if (c.kind == Command::GROUP) {
-            plan(c.first, ops, reorder);
+            plan(c.first, ops, reorder, wholeOnly);
             continue;
         }
         if (c.kind == Command::CUSTOM) {
@@ -591,6 +659,26 @@ void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, bool reorder) {
             continue;
         }
         const Quad* quads = &queues_[queueIndex].quads[c.first];
+        // Depth order: the parts of one picture share the order the whole picture would have.
+        uint32_t order = planOrder_;
+        if (c.picture != 0) {
+            if (c.picture != planPicture_) {
+                planPicture_ = c.picture;
+                planPictureOrder_ = planOrder_;
+                planPictureWhole_ = wholeOnly(quads[0]);
+                planOrder_ += c.count;
+            } else if (planPictureWhole_) {
+                continue;
+            }
+            order = planPictureOrder_;
+            if (planPictureWhole_) {
+                c.blend = c.whole;
+                c.clipped = false;
+            }
+        } else {
+            planPicture_ = 0;
+            planOrder_ += c.count;
+        }
         const auto sameState = [&c](const Op& op) {
             return op.kind == Op::BATCH && op.texture == c.texture && op.blend == c.blend &&
                    op.threshold == c.alphaThreshold && !op.clipped && !c.clipped;
@@ -627,7 +715,7 @@ void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, bool reorder) {
             target = &ops.back();
         }
         if (target->texels.wide != c.texels.wide || target->texels.high != c.texels.high) target->texels = {};
-        target->parts.push_back({quads, c.count});
+        target->parts.push_back({quads, c.count, order});
         target->boxes.push_back(box);
         target->quadCount += c.count;
     }
@@ -637,11 +725,12 @@ namespace {
 
 // Whether one of the batch's quads is an upright opaque picture drawn unblended over the whole target:
 // everything drawn before it is painted over.
-bool coversTarget(const std::vector<std::pair<const Quad*, uint32_t>>& parts, const M4& mvp, int targetW, int targetH) {
-    for (const auto& [quads, count] : parts)
-        for (uint32_t i = 0; i < count; ++i) {
+template <class Stretches>
+bool coversTarget(const Stretches& parts, const M4& mvp, int targetW, int targetH) {
+    for (const auto& part : parts)
+        for (uint32_t i = 0; i < part.count; ++i) {
             float px[4], py[4]; // bl, br, tr, tl
-            if (!toPixels(quads[i], mvp, targetW, targetH, px, py)) continue;
+            if (!toPixels(part.quads[i], mvp, targetW, targetH, px, py)) continue;
             const bool upright = px[0] == px[3] && px[1] == px[2] && py[0] == py[1] && py[2] == py[3];
             if (upright && std::min(px[0], px[1]) <= 0.f && std::max(px[0], px[1]) >= float(targetW) &&
                 std::min(py[0], py[2]) <= 0.f && std::max(py[0], py[2]) >= float(targetH))
@@ -652,55 +741,225 @@ bool coversTarget(const std::vector<std::pair<const Quad*, uint32_t>>& parts, co
 
 } // namespace
 
+bool Renderer::anyRaised() const {
+    for (const Queue& q : queues_)
+        for (const Quad& quad : q.quads)
+            if (raised(quad)) return true;
+    return false;
+}
+
+void Renderer::leaveOutHidden(std::vector<Op>& ops, size_t end, const float* mvpFloats, int targetW, int targetH) {
+    M4 mvp;
+    std::memcpy(mvp.m, mvpFloats, sizeof mvp.m);
+    const PixelRect target{0, 0, targetW, targetH};
+    // Custom commands split the run into stretches with one stencil and colour-mask state each: within
+    // one, an unblended quad draws over every pixel an earlier quad drew there.
+    struct Cover {
+        size_t op, quad; // quad: its place in the op
+        PixelRect pixels;
+    };
+    std::vector<Cover> covers;
+    std::vector<int> stretch(ops.size(), 0);
+    int current = 0;
+    end = std::min(end, ops.size());
+    for (size_t i = 0; i < end; ++i) {
+        const Op& op = ops[i];
+        if (op.kind == Op::CUSTOM) ++current;
+        stretch[i] = current;
+        if (op.kind != Op::BATCH || !(op.blend == BlendFunc::DISABLE) || op.threshold >= 0.f) continue;
+        const PixelRect within = op.clipped ? PixelRect{op.scissor[0], op.scissor[1], op.scissor[0] + op.scissor[2],
+                                                        op.scissor[1] + op.scissor[3]}
+                                            : target;
+        size_t n = 0;
+        for (const Op::Stretch& part : op.parts)
+            for (uint32_t k = 0; k < part.count; ++k, ++n) {
+                const PixelRect pixels = intersect(within, innerPixels(part.quads[k], mvp, targetW, targetH));
+                if (pixels.area() >= kSmallestCover) covers.push_back({i, n, pixels});
+            }
+    }
+    if (covers.empty()) return;
+
+    std::vector<Op> out;
+    out.reserve(ops.size() + 8);
+    size_t firstCover = 0;
+    std::vector<PixelRect> pieces;
+    for (size_t i = 0; i < ops.size(); ++i) {
+        Op& op = ops[i];
+        while (firstCover < covers.size() && covers[firstCover].op < i) ++firstCover;
+        if (i >= end || op.kind != Op::BATCH || firstCover == covers.size() ||
+            stretch[covers[firstCover].op] != stretch[i]) {
+            out.push_back(std::move(op));
+            continue;
+        }
+        const PixelRect within = op.clipped ? PixelRect{op.scissor[0], op.scissor[1], op.scissor[0] + op.scissor[2],
+                                                        op.scissor[1] + op.scissor[3]}
+                                            : target;
+        std::vector<Op::Stretch> parts = std::move(op.parts);
+        op.parts.clear();
+        op.boxes.clear();
+        op.quadCount = 0;
+        Op kept = op; // the op's state, collecting the quads drawn as they are
+        const auto flush = [&] {
+            if (kept.parts.empty()) return;
+            out.push_back(kept);
+            kept.parts.clear();
+            kept.quadCount = 0;
+        };
+        size_t n = 0;
+        for (const Op::Stretch& part : parts)
+            for (uint32_t k = 0; k < part.count; ++k, ++n) {
+                const Quad* quad = &part.quads[k];
+                const uint32_t order = part.order + k;
+                pieces.assign(1, intersect(within, outerPixels(*quad, mvp, targetW, targetH)));
+                bool cut = false;
+                for (size_t c = firstCover; c < covers.size() && !pieces.empty() && !pieces[0].empty(); ++c) {
+                    const Cover& cover = covers[c];
+                    if (stretch[cover.op] != stretch[i]) break;
+                    if (cover.op == i && cover.quad <= n) continue;
+                    for (size_t p = 0; p < pieces.size();) {
+                        const PixelRect hidden = intersect(pieces[p], cover.pixels);
+                        if (hidden.empty()) {
+                            ++p;
+                        } else if (hidden == pieces[p]) {
+                            pieces.erase(pieces.begin() + ptrdiff_t(p));
+                            cut = true;
+                        } else if (hidden.area() < kWorthCutting || pieces.size() + 3 > kMostPieces) {
+                            ++p;
+                        } else {
+                            // What stays in view around the hidden rectangle: a band below and above it,
+                            // and the stretches left and right of it.
+                            const PixelRect r = pieces[p];
+                            pieces.erase(pieces.begin() + ptrdiff_t(p));
+                            for (const PixelRect& around : {PixelRect{r.x0, r.y0, r.x1, hidden.y0},
+                                                            PixelRect{r.x0, hidden.y1, r.x1, r.y1},
+                                                            PixelRect{r.x0, hidden.y0, hidden.x0, hidden.y1},
+                                                            PixelRect{hidden.x1, hidden.y0, r.x1, hidden.y1}})
+                                if (!around.empty()) pieces.insert(pieces.begin() + ptrdiff_t(p), around);
+                            cut = true;
+                        }
+                    }
+                }
+                if (!cut) {
+                    Op::Stretch* last = kept.parts.empty() ? nullptr : &kept.parts.back();
+                    if (last && last->quads + last->count == quad && last->order + last->count == order) ++last->count;
+                    else kept.parts.push_back({quad, 1, order});
+                    ++kept.quadCount;
+                    continue;
+                }
+                // A quad wholly beneath others is simply left out; one in pieces ends the stretch drawn so far.
+                if (!pieces.empty()) flush();
+                for (const PixelRect& piece : pieces) {
+                    Op one = kept;
+                    one.clipped = true;
+                    one.scissor[0] = piece.x0;
+                    one.scissor[1] = piece.y0;
+                    one.scissor[2] = piece.x1 - piece.x0;
+                    one.scissor[3] = piece.y1 - piece.y0;
+                    one.parts.push_back({quad, 1, order});
+                    one.quadCount = 1;
+                    out.push_back(std::move(one));
+                }
+            }
+        flush();
+    }
+    ops.swap(out);
+}
+
 void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, int targetW, int targetH, bool reorder) {
     std::vector<Op> ops;
-    plan(queueIndex, ops, reorder);
-    std::vector<Vertex> vertices;
     const M4 mvp = fromMat4(viewProjection);
-    // With the depth test on every quad's depth step counts from the start of the run, so none is dropped.
-    const bool cull = trimming_ && !glIsEnabled(GL_DEPTH_TEST);
+    const bool depth = glIsEnabled(GL_DEPTH_TEST);
+    // With the depth test on, pages lifted off the table decide what shows where they pass: the pictures
+    // beneath them are drawn whole there, as every saving below needs the depths written as they were.
+    std::vector<PixelRect> lifted;
+    if (depth)
+        for (const Queue& q : queues_)
+            for (const Quad& quad : q.quads)
+                if (raised(quad)) lifted.push_back(outerPixels(quad, mvp, targetW, targetH));
+    planOrder_ = 0;
+    planPicture_ = 0;
+    plan(queueIndex, ops, reorder, [&](const Quad& quad) {
+        if (lifted.empty()) return false;
+        const PixelRect pixels = outerPixels(quad, mvp, targetW, targetH);
+        for (const PixelRect& r : lifted)
+            if (!intersect(pixels, r).empty()) return true;
+        return false;
+    });
+    // Until the first lifted quad every picture lies on the table, each nearer than all before it, so
+    // every fragment passes the depth test and the savings of a flat frame hold there.
+    size_t onTable = ops.size();
+    for (size_t i = 0; i < ops.size() && depth && onTable == ops.size(); ++i) {
+        size_t before = 0; // quads of the batch before its first lifted one
+        for (size_t p = 0; p < ops[i].parts.size() && onTable == ops.size(); ++p) {
+            const Op::Stretch part = ops[i].parts[p];
+            for (uint32_t k = 0; k < part.count; ++k, ++before) {
+                if (!raised(part.quads[k])) continue;
+                onTable = i;
+                if (before == 0) break;
+                // The batch's quads on the table before it go first, as a batch of their own.
+                Op rest = ops[i];
+                rest.parts.assign(ops[i].parts.begin() + ptrdiff_t(p), ops[i].parts.end());
+                rest.parts.front() = {part.quads + k, part.count - k, part.order + k};
+                ops[i].parts.resize(p + 1);
+                ops[i].parts.back().count = k;
+                if (k == 0) ops[i].parts.pop_back();
+                ops.insert(ops.begin() + ptrdiff_t(i) + 1, std::move(rest));
+                onTable = i + 1;
+                break;
+            }
+        }
+    }
+    // Clips to pixels: those whose centres lie inside; neighbouring clips share their edges exactly.
+    const float* m = mvp.m;
+    for (Op& op : ops) {
+        if (op.kind != Op::BATCH || !op.clipped) continue;
+        const auto pixel = [&](float x, float y) {
+            const float w = m[3] * x + m[7] * y + m[15];
+            const float px = ((m[0] * x + m[4] * y + m[12]) / w + 1.f) * 0.5f * float(targetW);
+            const float py = ((m[1] * x + m[5] * y + m[13]) / w + 1.f) * 0.5f * float(targetH);
+            return std::pair<int, int>{std::clamp(int(std::ceil(px - 0.5f)), 0, targetW),
+                                       std::clamp(int(std::ceil(py - 0.5f)), 0, targetH)};
+        };
+        const auto [x0, y0] = pixel(op.clip.minX, op.clip.minY);
+        const auto [x1, y1] = pixel(op.clip.maxX, op.clip.maxY);
+        op.scissor[0] = std::min(x0, x1);
+        op.scissor[1] = std::min(y0, y1);
+        op.scissor[2] = std::abs(x1 - x0);
+        op.scissor[3] = std::abs(y1 - y0);
+    }
+    const bool cull = trimming_;
     if (cull && !glIsEnabled(GL_STENCIL_TEST)) {
         // A window-filling opaque picture (a screen's backdrop over the screen it covers) hides all that
         // was drawn before it. Custom commands are never passed: they may set up a stencil or draw into
         // a render target that is shown later.
         size_t covered = 0;
-        for (size_t i = 0; i < ops.size() && ops[i].kind == Op::BATCH; ++i)
+        for (size_t i = 0; i < onTable && ops[i].kind == Op::BATCH; ++i)
             if (ops[i].blend == BlendFunc::DISABLE && ops[i].threshold < 0.f && !ops[i].clipped &&
                 coversTarget(ops[i].parts, mvp, targetW, targetH))
                 covered = i;
         ops.erase(ops.begin(), ops.begin() + ptrdiff_t(covered));
+        onTable -= std::min(onTable, covered);
     }
+    if (cull) leaveOutHidden(ops, onTable, mvp.m, targetW, targetH);
+    std::vector<Vertex> vertices;
+    std::vector<float> orders;
     for (Op& op : ops) {
         op.firstVertex = uint32_t(vertices.size());
+        const PixelRect within = op.clipped ? PixelRect{op.scissor[0], op.scissor[1], op.scissor[0] + op.scissor[2],
+                                                        op.scissor[1] + op.scissor[3]}
+                                            : PixelRect{0, 0, targetW, targetH};
         double area = 0.0;
-        for (const auto& [quads, count] : op.parts)
-            for (uint32_t i = 0; i < count; ++i) {
-                const Quad& quad = quads[i];
+        for (const Op::Stretch& part : op.parts)
+            for (uint32_t i = 0; i < part.count; ++i) {
+                const Quad& quad = part.quads[i];
+                // A quad outside the target draws nothing; it keeps its depth order for those after it.
                 if (cull && outsideTarget(quad, mvp, targetW, targetH)) continue;
                 vertices.insert(vertices.end(), &quad.bl, &quad.bl + 4);
-                area += pixelArea(quad, mvp, targetW, targetH);
+                orders.insert(orders.end(), 4, float(part.order + i));
+                if (!within.empty()) area += pixelArea(quad, mvp, targetW, targetH, within);
             }
         op.quadCount = uint32_t((vertices.size() - op.firstVertex) / 4);
-        if (op.clipped) {
-            // The pixels whose centres lie inside the clip: neighbouring clips share their edges exactly.
-            const float* m = mvp.m;
-            const auto column = [&](float x) {
-                const float px = (m[0] * x + m[12] + 1.f) * 0.5f * float(targetW);
-                return std::clamp(int(std::ceil(px - 0.5f)), 0, targetW);
-            };
-            const auto row = [&](float y) {
-                const float py = (m[5] * y + m[13] + 1.f) * 0.5f * float(targetH);
-                return std::clamp(int(std::ceil(py - 0.5f)), 0, targetH);
-            };
-            const int x0 = column(op.clip.minX), x1 = column(op.clip.maxX);
-            const int y0 = row(op.clip.minY), y1 = row(op.clip.maxY);
-            op.scissor[0] = std::min(x0, x1);
-            op.scissor[1] = std::min(y0, y1);
-            op.scissor[2] = std::abs(x1 - x0);
-            op.scissor[3] = std::abs(y1 - y0);
-            area = std::min(area, double(op.scissor[2]) * op.scissor[3]);
-            if (op.scissor[2] == 0 || op.scissor[3] == 0) op.quadCount = 0;
-        }
+        if (op.clipped && within.empty()) op.quadCount = 0;
         drawnPixels_ += std::llround(area);
         if (!(op.blend == BlendFunc::DISABLE) && op.threshold < 0.f) blendedPixels_ += std::llround(area);
         op.nearest = op.texels.wide > 0 && op.texels.high > 0 && vertices.size() > op.firstVertex;
@@ -716,18 +975,14 @@ void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, int target
         if (trimming_ && op.texture == 0 && op.threshold < 0.f) colouring = Op::FLAT;
         op.colouring = colouring;
     }
-    run(ops, vertices, viewProjection);
+    run(ops, vertices, orders, viewProjection);
 }
 
-void Renderer::uploadVertices(const std::vector<Vertex>& vertices) {
-    if (vertices.size() > orderCapacity_) {
-        // The quad number of every vertex of a run, kept on the GPU and only ever grown.
-        orderCapacity_ = std::max<size_t>(vertices.size(), 4096);
-        std::vector<float> order(orderCapacity_);
-        for (size_t i = 0; i < order.size(); ++i) order[i] = float(i / 4);
-        glBindBuffer(GL_ARRAY_BUFFER, orderVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(order.size() * sizeof(float)), order.data(), GL_STATIC_DRAW);
-    }
+void Renderer::uploadVertices(const std::vector<Vertex>& vertices, const std::vector<float>& orders) {
+    // The depth order of every vertex (its quad's place in the frame), so that quads left out or drawn in
+    // parts leave the depths of the others as they were.
+    glBindBuffer(GL_ARRAY_BUFFER, orderVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(orders.size() * sizeof(float)), orders.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -761,10 +1016,11 @@ void Renderer::pointAttributesAt(size_t firstQuad) {
 }
 
 // Every vertex of the run goes to the GPU in one upload; batches then only pick their stretch of indices.
-void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const Mat4& viewProjection) {
+void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const std::vector<float>& orders,
+                   const Mat4& viewProjection) {
     if (vertices.empty() && ops.empty()) return;
     const unsigned runId = ++runCounter_;
-    uploadVertices(vertices);
+    uploadVertices(vertices, orders);
     bool mvpSet[2][4] = {};
     for (const Op& op : ops) {
         if (op.kind == Op::CUSTOM) {
@@ -776,7 +1032,7 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
             op.fn();
             if (runCounter_ != runId || !stateKnown_) {
                 // The command drew through the renderer itself (a render target) or touched GL state.
-                uploadVertices(vertices);
+                uploadVertices(vertices, orders);
                 std::memset(mvpSet, 0, sizeof mvpSet);
             }
             continue;

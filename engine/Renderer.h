@@ -91,9 +91,17 @@ public:
     // With a clip (in node space; the transform must keep it upright), only the pixels whose centres lie
     // inside it are drawn: a picture drawn in parts this way keeps its own triangles, and so exactly the
     // texture coordinates it has when drawn whole.
+    // A picture drawn in parts passes the same part (from newPicture()) with each of them: where a frame
+    // must draw it whole (lying under a page lifted off the table, with the depth test on), its first part
+    // is drawn unclipped with the whole picture's blending and the others are left out.
+    struct PartOf {
+        uint32_t picture;
+        BlendFunc whole;
+    };
+    uint32_t newPicture() { return ++pictures_; }
     void addQuads(float globalZ, GLuint texture, const BlendFunc& blend, const Quad* quads, size_t count,
                   const Mat4& transform, float alphaThreshold = -1.f, Texels texels = {},
-                  const Box* clip = nullptr);
+                  const Box* clip = nullptr, const PartOf* part = nullptr);
     // Runs fn at this point of the sorted order (GL state changes such as stencil set-up).
     void addCommand(float globalZ, std::function<void()> fn);
 
@@ -144,6 +152,8 @@ private:
         Texels texels;
         bool clipped;
         Box clip; // in the design area
+        uint32_t picture; // of a picture drawn in parts, or 0
+        BlendFunc whole;  // that picture's blending when drawn whole
     };
     struct Queue {
         std::vector<Command> commands;
@@ -173,17 +183,35 @@ private:
         uint32_t firstVertex;
         uint32_t quadCount;
         std::function<void()> fn;
-        std::vector<std::pair<const Quad*, uint32_t>> parts; // the queued quads of this batch, in order
-        std::vector<Box> boxes;                              // where each part lies
+        // The queued quads of this batch, in order, each stretch with the depth order of its first quad.
+        struct Stretch {
+            const Quad* quads;
+            uint32_t count;
+            uint32_t order;
+        };
+        std::vector<Stretch> parts;
+        std::vector<Box> boxes; // where each stretch lies
     };
     // Sorts the queue (and its groups) into draw batches and commands, then draws them. With reorder,
     // pictures that overlap nothing drawn in between join an earlier batch of their texture.
     void execute(size_t queueIndex, const Mat4& viewProjection, int targetW, int targetH, bool reorder);
-    void plan(size_t queueIndex, std::vector<Op>& ops, bool reorder);
-    void run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const Mat4& viewProjection);
-    void uploadVertices(const std::vector<Vertex>& vertices);
+    // wholeOnly tells which pictures drawn in parts must be drawn whole in this run.
+    void plan(size_t queueIndex, std::vector<Op>& ops, bool reorder, const std::function<bool(const Quad&)>& wholeOnly);
+    // Leaves out the parts of quads that a later unblended quad paints over before anything else is drawn
+    // in between (no custom command): quads wholly beneath are dropped, large stretches beneath cut away
+    // with scissor rectangles. Only ops before `end` take part.
+    void leaveOutHidden(std::vector<Op>& ops, size_t end, const float* mvp, int targetW, int targetH);
+    // Whether a quad queued in this frame lies off the table (the 3D projection's plane z = 0).
+    bool anyRaised() const;
+    void run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const std::vector<float>& orders,
+             const Mat4& viewProjection);
+    void uploadVertices(const std::vector<Vertex>& vertices, const std::vector<float>& orders);
     void pointAttributesAt(size_t firstQuad);
     unsigned runCounter_ = 0;
+    uint32_t pictures_ = 0;
+    uint32_t planOrder_ = 0;                 // depth order of the next planned quad
+    uint32_t planPicture_ = 0, planPictureOrder_ = 0;
+    bool planPictureWhole_ = false;
     Mat4 frameProjection() const;
     bool useDirectorProjection_ = false;
     Mat4 directorProjection_;
@@ -195,7 +223,6 @@ private:
 
     Program programs_[2][4]; // [alpha test][colouring]; no alpha-tested flat program
     GLuint vbo_ = 0, ibo_ = 0, orderVbo_ = 0, whiteTexture_ = 0;
-    size_t orderCapacity_ = 0;
     bool glReady_ = false;
 
     int viewportW_ = 768, viewportH_ = 1024;

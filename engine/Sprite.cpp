@@ -165,11 +165,17 @@ Quad Sprite::makeQuad() const {
     return q;
 }
 
-bool Sprite::drawInParts(Renderer& renderer, const Mat4& transform, const Quad& quad) const {
+bool Sprite::drawInParts(Renderer& renderer, const Mat4& transform, const Quad& quad, const BlendFunc& wholeBlend) const {
     const PictureCoverage& coverage = _texture->getCoverage();
-    // Parts are scissor rectangles, which only fit a picture that stays upright in the window.
-    if (!renderer.isTrimming() || !coverage.known() || renderer.getProjection() != Renderer::Projection::_2D ||
-        transform.m[1] != 0.f || transform.m[4] != 0.f || renderer.getStencilThreshold() >= 0.f)
+    // Parts are scissor rectangles, which only fit a picture that stays upright in the window: in the 3D
+    // projection, one lying on the table (z = 0 all over, as a book's page at rest, even turned over).
+    if (!renderer.isTrimming() || !coverage.known() || transform.m[1] != 0.f || transform.m[4] != 0.f ||
+        renderer.getStencilThreshold() >= 0.f)
+        return false;
+    if (renderer.getProjection() != Renderer::Projection::_2D &&
+        (transform.m[3] != 0.f || transform.m[7] != 0.f ||
+         std::fabs(transform.m[2]) * _contentSize.width + std::fabs(transform.m[6]) * _contentSize.height +
+                 std::fabs(transform.m[14]) > 1e-4f))
         return false;
     const bool over = _blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
     if (!over && !(_blend == BlendFunc::ADDITIVE)) return false;
@@ -216,12 +222,21 @@ bool Sprite::drawInParts(Renderer& renderer, const Mat4& transform, const Quad& 
     };
     Quad q = quad;
     const Texture2D::DrawSource source = _texture->drawSource(q);
+    const Renderer::PartOf part{renderer.newPicture(), wholeBlend};
     const auto draw = [&](const Renderer::Box& texels, const BlendFunc& blend) {
         if (texels.maxX <= texels.minX || texels.maxY <= texels.minY) return;
         const Renderer::Box clip = toNode(texels);
-        renderer.addQuads(_globalZOrder, source.name, blend, &q, 1, transform, -1.f, source.texels, &clip);
+        renderer.addQuads(_globalZOrder, source.name, blend, &q, 1, transform, -1.f, source.texels, &clip, &part);
     };
-    if (area(visible) == 0.0) return true;
+    if (area(visible) == 0.0) {
+        // Nothing shows; in 3D the picture still goes in (as a part with nothing in its clip), for a
+        // frame that must draw it whole to keep the depths it writes.
+        if (renderer.getProjection() != Renderer::Projection::_2D) {
+            const Renderer::Box nothing{0.f, 0.f, 0.f, 0.f};
+            renderer.addQuads(_globalZOrder, source.name, _blend, &q, 1, transform, -1.f, source.texels, &nothing, &part);
+        }
+        return true;
+    }
     if (area(middle) == 0.0) {
         draw(visible, _blend);
         return true;
@@ -256,7 +271,7 @@ void Sprite::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
         renderer.addQuads(_globalZOrder, 0, blend, &q, 1, transform);
         return;
     }
-    if (drawInParts(renderer, transform, q)) return;
+    if (drawInParts(renderer, transform, q, blend)) return;
     const Texture2D::DrawSource source = _texture->drawSource(q);
     renderer.addQuads(_globalZOrder, source.name, blend, &q, 1, transform, -1.f, source.texels);
 }

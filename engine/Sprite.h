@@ -60,7 +60,7 @@ public:
     Quad makeQuad() const;
     // Draws a see-through picture in parts: what shows nothing left out, the opaque middle unblended.
     // False when it is better drawn whole.
-    bool drawInParts(Renderer& renderer, const Mat4& transform, const Quad& quad) const;
+    bool drawInParts(Renderer& renderer, const Mat4& transform, const Quad& quad, const BlendFunc& whole) const;
 
 protected:
     Texture2D* _texture = nullptr;

@@ -1,5 +1,6 @@
 // Pictures drawn in parts (what shows nothing left out, the opaque middle unblended), one-colour pictures
 // drawn flat, fully transparent and off-window pictures skipped: every pixel as when drawn plainly.
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/GLContext.h"
 #include "engine/Image.h"
@@ -218,33 +219,102 @@ TEST_F(TrimmingTest, NothingIsDrawnForTransparentOrOffWindowPictures) {
 
 namespace {
 
-TEST_F(TrimmingTest, AWindowFillingOpaquePictureHidesWhatWasDrawnBeforeIt) {
+TEST_F(TrimmingTest, AnUnblendedPictureHidesWhatLiesBeneathIt) {
+    // Backdrop, a window-sized half-transparent veil, a small see-through picture, then an opaque cover
+    // (160 x 160 about the centre): what the cover paints over is not drawn, the rest is drawn through
+    // scissor rectangles, and no pixel changes.
     struct Case {
         const char* what;
-        float scaleY;  // of the covering picture
-        uint8_t opacity;
-        bool hides;
+        std::function<void(Sprite*)> set;
+        bool coverFirst;        // the cover drawn before the veil and the small picture
+        bool clipped;           // the cover inside a clipping node (stencil set-up in between)
+        long long least, most;  // blended pixels not drawn
     };
-    for (const Case k : {Case{"covering", 1.2f, 255, true}, Case{"short of the top", 0.9f, 255, false},
-                         Case{"faded", 1.2f, 200, false}}) {
+    constexpr long long kCover = 160 * 160, kSmall = 48 * 48;
+    const std::vector<Case> cases = {
+        {"on whole pixels", [](Sprite*) {}, false, false, kCover + kSmall, kCover + kSmall},
+        {"between pixels", [](Sprite* s) { s->setPosition(128.3f, 127.6f); }, false, false, 159 * 159 + kSmall,
+         kCover + kSmall},
+        {"mirrored", [](Sprite* s) { s->setScaleX(-1.f); }, false, false, kCover + kSmall, kCover + kSmall},
+        {"filling the window", [](Sprite* s) { s->setScale(1.7f); }, false, false, kSize * kSize + kSmall,
+         kSize * kSize + kSmall},
+        {"faded", [](Sprite* s) { s->setOpacity(200); }, false, false, 0, 0},
+        {"turned", [](Sprite* s) { s->setRotation(20.f); }, false, false, 0, 0},
+        {"too small to pay", [](Sprite* s) { s->setScale(0.3f); }, false, false, 0, 0},
+        {"drawn first", [](Sprite*) {}, true, false, 0, 0},
+        {"clipped by a stencil", [](Sprite*) {}, false, true, 0, 0},
+    };
+    for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Sprite* board = Sprite::createWithTexture(this->board(250, 240));
-        board->setPosition(128, 128);
-        Node* root = scene(board);
-        Sprite* cover = Sprite::createWithTexture(picture(kSize, kSize, [](int, int) { return uint8_t(255); }, 4));
-        cover->setAnchorPoint(Vec2(0.5f, 0.5f));
+        Node* root = scene(nullptr);
+        Sprite* veil = Sprite::createWithTexture(picture(kSize, kSize, [](int, int) { return uint8_t(120); }, 5));
+        veil->setAnchorPoint(Vec2(0, 0));
+        Sprite* small = Sprite::createWithTexture(picture(48, 48, [](int x, int) { return uint8_t(60 + x); }, 6));
+        small->setPosition(100, 150);
+        Sprite* cover = Sprite::createWithTexture(picture(160, 160, [](int, int) { return uint8_t(255); }, 7));
         cover->setPosition(128, 128);
-        cover->setScaleY(k.scaleY);
-        cover->setOpacity(k.opacity);
+        k.set(cover);
+        Node* coverNode = cover;
+        if (k.clipped) {
+            Sprite* shape = Sprite::createWithTexture(picture(60, 60, [](int, int) { return uint8_t(255); }, 8));
+            shape->setPosition(128, 128);
+            ClippingNode* clip = ClippingNode::create(shape);
+            clip->addChild(cover);
+            coverNode = clip;
+        }
+        if (k.coverFirst) root->addChild(coverNode);
+        root->addChild(veil);
+        root->addChild(small);
+        if (!k.coverFirst) root->addChild(coverNode);
+        const Frame plain = draw(root, false), trimmed = draw(root, true);
+        EXPECT_EQ(differing(plain, trimmed), 0u);
+        const long long hidden = plain.blended - trimmed.blended;
+        EXPECT_GE(hidden, k.least);
+        EXPECT_LE(hidden, k.most);
+        AutoreleasePool::getInstance().clear();
+    }
+}
+
+TEST_F(TrimmingTest, PicturesLyingOnTheTableIn3DKeepTheirSavingsAndTheirPixels) {
+    // The design book's case: perspective with the depth test, nothing behind. A board (drawn in parts)
+    // and an opaque cover over its right side lie on the table; a page either lies there too, turned
+    // over, or stands over the board's left rim, lifted towards the eye or sunk below the table, where
+    // the depth the clear rim writes hides it. A picture drawn after the page shows where the page does
+    // not hide it.
+    Director::getInstance()->setProjection(Projection::_3D);
+    Director::getInstance()->setDepthTest(true);
+    struct Case {
+        const char* what;
+        float turn;      // the page's turn about its upright spine
+        bool rimLeftOut; // the board drawn in parts (the page lifted towards the eye passes left of it)
+    };
+    for (const Case k : {Case{"turned over", -180.f, true}, Case{"lifted towards the eye", -60.f, true},
+                         Case{"sunk below the table", 60.f, false}}) {
+        SCOPED_TRACE(k.what);
+        Node* root = Node::create();
+        Sprite* board = Sprite::createWithTexture(this->board(200, 200));
+        board->setPosition(150, 128);
+        root->addChild(board);
+        Sprite* cover = Sprite::createWithTexture(picture(140, 140, [](int, int) { return uint8_t(255); }, 7));
+        cover->setPosition(200, 128);
         root->addChild(cover);
-        Sprite* after = Sprite::createWithTexture(this->board(250, 240));
-        after->setPosition(140, 120);
+        Sprite* page = Sprite::createWithTexture(picture(90, 120, [](int, int) { return uint8_t(255); }, 3));
+        page->setAnchorPoint(Vec2(0, 0.5f));
+        page->setPosition(30, 128);
+        page->setRotation3D(Vec3(0, k.turn, 0));
+        root->addChild(page);
+        Sprite* after = Sprite::createWithTexture(picture(100, 60, [](int, int) { return uint8_t(255); }, 4));
+        after->setPosition(40, 128);
         root->addChild(after);
         const Frame plain = draw(root, false), trimmed = draw(root, true);
         EXPECT_EQ(differing(plain, trimmed), 0u);
-        const long long hidden = plain.drawn - trimmed.drawn;
-        // What the backdrop and the first board would cost, beyond what the two boards trimmed save.
-        EXPECT_EQ(hidden > kSize * kSize, k.hides);
+        if (k.rimLeftOut) {
+            EXPECT_LE(trimmed.blended, 144 * 144) << "only what the board shows";
+        } else {
+            // Drawn whole, the board keeps the depths its rim writes; the cover, on the table before the
+            // page, still hides the board's right side.
+            EXPECT_EQ(plain.blended - trimmed.blended, 120 * 140);
+        }
         AutoreleasePool::getInstance().clear();
     }
 }

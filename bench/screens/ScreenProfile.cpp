@@ -1,0 +1,73 @@
+// Shows one of the game's screens and draws it a number of times, for a profiler:
+//   LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect='*measuredFrames*' screens_profile design_book 20
+// With LP_NUM_THREADS=0 llvmpipe rasterises in the drawing thread, so the counted instructions are the
+// whole frame's: the renderer's own work and the pixels' (llvmpipe's compiled shaders show as "???").
+// Two frames drawn first, outside the count, compile the shaders and fill the atlas pages.
+// "reference" draws the window-sized opaque picture the frame benchmark compares with.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "GameScreens.h"
+#include "engine/Image.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+
+namespace {
+
+// The frames a profiler counts (its name is what --toggle-collect matches).
+[[gnu::noinline]] void measuredFrames(GameScreens& screens, eng::Renderer& renderer, eng::Node* root, int frames) {
+    for (int i = 0; i < frames; ++i) screens.drawFrame(renderer, root);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s SCREEN|reference [FRAMES] [--plain]\n", argv[0]);
+        for (const GameScreens::Screen& s : GameScreens::all()) std::fprintf(stderr, "  %s\n", s.name.c_str());
+        return 2;
+    }
+    const std::string name = argv[1];
+    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    const bool plain = argc > 3 && std::string(argv[3]) == "--plain";
+    GameScreens screens;
+    if (!screens.ok()) {
+        std::fprintf(stderr, "no headless EGL context\n");
+        return 1;
+    }
+    eng::Node* root = nullptr;
+    if (name == "reference") {
+        screens.start();
+        std::vector<uint8_t> px(size_t(GameScreens::kWide) * GameScreens::kHigh * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            const size_t p = i / 4;
+            px[i] = uint8_t(p * 7);
+            px[i + 1] = uint8_t(p / GameScreens::kWide);
+            px[i + 2] = uint8_t(p * 13 + 5);
+            px[i + 3] = 255;
+        }
+        eng::Image image;
+        image.initWithRawData(px.data(), GameScreens::kWide, GameScreens::kHigh);
+        auto* texture = new eng::Texture2D();
+        texture->initWithImage(&image);
+        eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
+        texture->release();
+        picture->setAnchorPoint(eng::Vec2(0, 0));
+        picture->retain();
+        root = picture;
+    } else if (!screens.show(name)) {
+        std::fprintf(stderr, "unknown screen %s\n", name.c_str());
+        return 2;
+    }
+    eng::Renderer renderer;
+    renderer.setTrimming(!plain);
+    for (int i = 0; i < 2; ++i) screens.drawFrame(renderer, root);
+    measuredFrames(screens, renderer, root, frames);
+    std::printf("%s: %d frames, %d draw calls, %lld drawn px, %lld blended px a frame\n", name.c_str(), frames,
+                renderer.getDrawCallCount(), renderer.getDrawnPixelCount(), renderer.getBlendedPixelCount());
+    if (root) root->release();
+    return 0;
+}
