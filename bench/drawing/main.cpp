@@ -2,7 +2,7 @@
 // (the first one after the picture loads, and later ones), the same fill by OpenCV's floodFill when
 // OpenCV is installed, a tap until its pixels are on the GPU, a tap on a small area, the upload of the
 // whole canvas, and loading a design's line art; and the same on the drawing screen with a real design:
-// opening it through ViewStart, and a tap on its largest area.
+// opening it through ViewStart, the first tap after it opened, and later taps on its largest area.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -469,9 +469,49 @@ void BM_DrawingScreenFillLargestArea(benchmark::State& state) {
     dropScreen(view);
 }
 
+// The first tap on a freshly opened drawing screen: each round opens the screen (ViewStart), draws three
+// frames of it, then taps the design's largest area and waits until its colours are on the GPU.
+void BM_DrawingScreenFirstTap(benchmark::State& state) {
+    if (!setUp()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    // Where to tap, found once on a screen of its own so that the search leaves nothing warm.
+    eng::Vec2 at;
+    {
+        TattoDrawView* view = drawingScreen();
+        if (!view) {
+            state.SkipWithError("no drawing screen");
+            return;
+        }
+        view->ViewStart();
+        at = view->colouringLayer()->convertToWorldSpace(largestArea(view->colouringLayer()));
+        dropScreen(view);
+    }
+    double painted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TattoDrawView* view = drawingScreen();
+        view->ViewStart();
+        for (int frame = 0; frame < 3; ++frame) eng::Director::getInstance()->step(1.0f / 60.0f);
+        // The frames are drawn by then, not merely queued.
+        glFinish();
+        VuSpriteFloodFill* layer = view->colouringLayer();
+        state.ResumeTiming();
+        layer->fillFromPoint(at, eng::Color4B{156, 191, 230, 1});
+        glFinish();
+        state.PauseTiming();
+        painted = static_cast<double>(layer->getLastFillCount());
+        dropScreen(view);
+        state.ResumeTiming();
+    }
+    state.counters["pixels"] = painted;
+}
+
 } // namespace
 
 BENCHMARK(BM_DrawingScreenViewStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingScreenFirstTap)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_DrawingScreenFillLargestArea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillLargeArea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTapFill)->Unit(benchmark::kMillisecond)->Iterations(60);
