@@ -779,6 +779,36 @@ void Renderer::leaveOutHidden(std::vector<Op>& ops, size_t end, const float* mvp
     }
     if (covers.empty()) return;
 
+    // A flat quad (one colour, no picture) that lies upright is cut into smaller quads instead, all in its
+    // batch: its pixels do not depend on where its corners are, only on which pixel centres it covers, and
+    // the pieces' inner edges fall on pixel edges, half a pixel from any centre.
+    const float* m = mvp.m;
+    const bool uprightView = m[1] == 0.f && m[4] == 0.f && m[3] == 0.f && m[7] == 0.f && m[0] != 0.f && m[5] != 0.f;
+    const auto cutsFlat = [&](const Op& op, const Quad& q) {
+        const auto sameColour = [&q](const Vertex& v) {
+            return v.r == q.bl.r && v.g == q.bl.g && v.b == q.bl.b && v.a == q.bl.a;
+        };
+        return uprightView && op.texture == 0 && op.threshold < 0.f && !op.clipped && q.bl.x == q.tl.x &&
+               q.br.x == q.tr.x && q.bl.y == q.br.y && q.tl.y == q.tr.y && sameColour(q.br) && sameColour(q.tl) &&
+               sameColour(q.tr);
+    };
+    const auto flatPiece = [&](const Quad& q, const PixelRect& piece, const PixelRect& footprint) {
+        const float w = m[15];
+        const auto designX = [&](int px) { return ((2.f * float(px) / float(targetW) - 1.f) * w - m[12]) / m[0]; };
+        const auto designY = [&](int py) { return ((2.f * float(py) / float(targetH) - 1.f) * w - m[13]) / m[5]; };
+        // Which corners lie on the lower pixel side (the quad or the view may be mirrored).
+        const bool xMirrored = (q.br.x - q.bl.x) * m[0] < 0.f, yMirrored = (q.tl.y - q.bl.y) * m[5] < 0.f;
+        const float lowX = piece.x0 == footprint.x0 ? (xMirrored ? q.br.x : q.bl.x) : designX(piece.x0);
+        const float highX = piece.x1 == footprint.x1 ? (xMirrored ? q.bl.x : q.br.x) : designX(piece.x1);
+        const float lowY = piece.y0 == footprint.y0 ? (yMirrored ? q.tl.y : q.bl.y) : designY(piece.y0);
+        const float highY = piece.y1 == footprint.y1 ? (yMirrored ? q.bl.y : q.tl.y) : designY(piece.y1);
+        Quad g = q;
+        g.bl.x = g.tl.x = xMirrored ? highX : lowX;
+        g.br.x = g.tr.x = xMirrored ? lowX : highX;
+        g.bl.y = g.br.y = yMirrored ? highY : lowY;
+        g.tl.y = g.tr.y = yMirrored ? lowY : highY;
+        return g;
+    };
     std::vector<Op> out;
     out.reserve(ops.size() + 8);
     size_t firstCover = 0;
@@ -810,7 +840,8 @@ void Renderer::leaveOutHidden(std::vector<Op>& ops, size_t end, const float* mvp
             for (uint32_t k = 0; k < part.count; ++k, ++n) {
                 const Quad* quad = &part.quads[k];
                 const uint32_t order = part.order + k;
-                pieces.assign(1, intersect(within, outerPixels(*quad, mvp, targetW, targetH)));
+                const PixelRect footprint = intersect(within, outerPixels(*quad, mvp, targetW, targetH));
+                pieces.assign(1, footprint);
                 bool cut = false;
                 for (size_t c = firstCover; c < covers.size() && !pieces.empty() && !pieces[0].empty(); ++c) {
                     const Cover& cover = covers[c];
@@ -846,6 +877,14 @@ void Renderer::leaveOutHidden(std::vector<Op>& ops, size_t end, const float* mvp
                     ++kept.quadCount;
                     continue;
                 }
+                if (cutsFlat(op, *quad)) {
+                    for (const PixelRect& piece : pieces) {
+                        cutQuads_.push_back(flatPiece(*quad, piece, footprint));
+                        kept.parts.push_back({&cutQuads_.back(), 1, order});
+                        ++kept.quadCount;
+                    }
+                    continue;
+                }
                 // A quad wholly beneath others is simply left out; one in pieces ends the stretch drawn so far.
                 if (!pieces.empty()) flush();
                 for (const PixelRect& piece : pieces) {
@@ -878,6 +917,7 @@ void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, int target
                 if (raised(quad)) lifted.push_back(outerPixels(quad, mvp, targetW, targetH));
     planOrder_ = 0;
     planPicture_ = 0;
+    cutQuads_.clear();
     plan(queueIndex, ops, reorder, [&](const Quad& quad) {
         if (lifted.empty()) return false;
         const PixelRect pixels = outerPixels(quad, mvp, targetW, targetH);

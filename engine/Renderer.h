@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -212,6 +213,7 @@ private:
     uint32_t planOrder_ = 0;                 // depth order of the next planned quad
     uint32_t planPicture_ = 0, planPictureOrder_ = 0;
     bool planPictureWhole_ = false;
+    std::deque<Quad> cutQuads_; // pieces of flat quads cut around what hides them, for the run being drawn
     Mat4 frameProjection() const;
     bool useDirectorProjection_ = false;
     Mat4 directorProjection_;

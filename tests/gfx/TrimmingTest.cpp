@@ -64,6 +64,17 @@ protected:
         textures_.push_back(t);
         return t;
     }
+    // A picture of one colour, as the dimmer behind a popup.
+    Texture2D* oneColour(Color4B colour, int w, int h) {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < w * h; ++i) px.insert(px.end(), {colour.r, colour.g, colour.b, colour.a});
+        Image image;
+        image.initWithRawData(px.data(), w, h);
+        auto* t = new Texture2D();
+        EXPECT_TRUE(t->initWithImage(&image));
+        textures_.push_back(t);
+        return t;
+    }
     // A popup board: a clear rim, opaque from a hard edge on the measuring cells' lines (where a sample
     // reaching across shows), soft round the opaque middle.
     Texture2D* board(int w, int h) {
@@ -229,6 +240,8 @@ TEST_F(TrimmingTest, AnUnblendedPictureHidesWhatLiesBeneathIt) {
         bool coverFirst;        // the cover drawn before the veil and the small picture
         bool clipped;           // the cover inside a clipping node (stencil set-up in between)
         long long least, most;  // blended pixels not drawn
+        bool dimmer = false;    // the veil one colour (drawn flat), like the dimmer behind a popup
+        bool veilMirrored = false;
     };
     constexpr long long kCover = 160 * 160, kSmall = 48 * 48;
     const std::vector<Case> cases = {
@@ -243,12 +256,23 @@ TEST_F(TrimmingTest, AnUnblendedPictureHidesWhatLiesBeneathIt) {
         {"too small to pay", [](Sprite* s) { s->setScale(0.3f); }, false, false, 0, 0},
         {"drawn first", [](Sprite*) {}, true, false, 0, 0},
         {"clipped by a stencil", [](Sprite*) {}, false, true, 0, 0},
+        {"over a dimmer", [](Sprite*) {}, false, false, kCover + kSmall, kCover + kSmall, true},
+        {"between pixels over a dimmer", [](Sprite* s) { s->setPosition(128.3f, 127.6f); }, false, false,
+         159 * 159 + kSmall, kCover + kSmall, true},
+        {"over a dimmer turned over both ways", [](Sprite*) {}, false, false, kCover + kSmall, kCover + kSmall, true,
+         true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Node* root = scene(nullptr);
-        Sprite* veil = Sprite::createWithTexture(picture(kSize, kSize, [](int, int) { return uint8_t(120); }, 5));
+        Sprite* veil = Sprite::createWithTexture(k.dimmer ? oneColour({30, 10, 60, 158}, kSize, kSize)
+                                                          : picture(kSize, kSize, [](int, int) { return uint8_t(120); }, 5));
         veil->setAnchorPoint(Vec2(0, 0));
+        if (k.veilMirrored) {
+            veil->setAnchorPoint(Vec2(0.5f, 0.5f));
+            veil->setPosition(128, 128);
+            veil->setScale(-1.f, -1.f);
+        }
         Sprite* small = Sprite::createWithTexture(picture(48, 48, [](int x, int) { return uint8_t(60 + x); }, 6));
         small->setPosition(100, 150);
         Sprite* cover = Sprite::createWithTexture(picture(160, 160, [](int, int) { return uint8_t(255); }, 7));
@@ -271,6 +295,9 @@ TEST_F(TrimmingTest, AnUnblendedPictureHidesWhatLiesBeneathIt) {
         const long long hidden = plain.blended - trimmed.blended;
         EXPECT_GE(hidden, k.least);
         EXPECT_LE(hidden, k.most);
+        // The flat veil is cut into quads of its own batch: the backdrop's four scissored pieces are the
+        // only draw calls added (the small picture beneath the cover goes).
+        if (k.dimmer) EXPECT_EQ(trimmed.drawCalls, plain.drawCalls + 3 - 1);
         AutoreleasePool::getInstance().clear();
     }
 }
