@@ -50,9 +50,9 @@ void clearBound(const float c[4]) {
 
 } // namespace
 
-RenderTexture* RenderTexture::create(int width, int height, PixelFormat format) {
+RenderTexture* RenderTexture::create(int width, int height, PixelFormat format, Buffers buffers) {
     auto* target = new (std::nothrow) RenderTexture();
-    if (target && target->initWithSize(width, height, format)) {
+    if (target && target->initWithSize(width, height, format, buffers)) {
         target->autorelease();
         return target;
     }
@@ -70,7 +70,7 @@ RenderTexture::~RenderTexture() {
     delete _ownRenderer;
 }
 
-bool RenderTexture::initWithSize(int width, int height, PixelFormat format) {
+bool RenderTexture::initWithSize(int width, int height, PixelFormat format, Buffers buffers) {
     if (!Node::init() || width <= 0 || height <= 0) return false;
     if (format != PixelFormat::RGBA8888 && format != PixelFormat::RGB565 && format != PixelFormat::RGBA4444 &&
         format != PixelFormat::RGB5A1 && format != PixelFormat::RGB888)
@@ -85,13 +85,14 @@ bool RenderTexture::initWithSize(int width, int height, PixelFormat format) {
     glGenFramebuffers(1, &_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture->getName(), 0);
-    // Depth and stencil let clipping nodes and raised 3D geometry work inside the target too.
-    glGenRenderbuffers(1, &_depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (buffers == Buffers::DepthStencil) {
+        glGenRenderbuffers(1, &_depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete) {
         const float transparent[4] = {0, 0, 0, 0};

@@ -15,12 +15,18 @@ class Image;
 
 class RenderTexture : public Node {
 public:
+    // What the target draws with besides its colours. Depth and stencil let clipping nodes and raised 3D
+    // geometry work inside it; a target that only ever gets flat pictures can go without them and save
+    // their memory and clears (a clipping node drawn into it would not clip).
+    enum class Buffers { DepthStencil, ColourOnly };
+
     // Null without a GL context or when the framebuffer cannot be completed.
-    static RenderTexture* create(int width, int height, PixelFormat format = PixelFormat::RGBA8888);
+    static RenderTexture* create(int width, int height, PixelFormat format = PixelFormat::RGBA8888,
+                                 Buffers buffers = Buffers::DepthStencil);
 
     RenderTexture();
     ~RenderTexture() override;
-    bool initWithSize(int width, int height, PixelFormat format);
+    bool initWithSize(int width, int height, PixelFormat format, Buffers buffers = Buffers::DepthStencil);
 
     // Nodes visited with getRenderer() between begin and end go into this target.
     void begin();

@@ -215,7 +215,9 @@ bool VuSpriteFloodFill::Change_Picture(const std::string& pictureName, const std
     // createTexture clears the flag, so a picture of another size gets a target of its own size.
     if (!_changeRenderTargetCreated) {
         if (_changeRenderTarget) _changeRenderTarget->removeFromParent();
-        _changeRenderTarget = eng::RenderTexture::create(_pictureWidth, _pictureHeight);
+        // Only the flat line art is ever drawn into it: no depth or stencil to allocate and clear.
+        _changeRenderTarget = eng::RenderTexture::create(_pictureWidth, _pictureHeight, eng::PixelFormat::RGBA8888,
+                                                         eng::RenderTexture::Buffers::ColourOnly);
         if (!_changeRenderTarget) {
             _pictureSprite->setVisible(false);
             return false;

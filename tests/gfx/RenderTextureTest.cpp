@@ -108,6 +108,32 @@ TEST_F(RenderTextureTest, ClearAndVisitNodeReplaceTheContents) {
     EXPECT_TRUE(colorNear(saved.getPixel(1, 6), kRed));
 }
 
+// A target without depth and stencil draws flat pictures to the very same pixels, and clears like any.
+TEST_F(RenderTextureTest, AColourOnlyTargetDrawsPicturesTheSame) {
+    std::vector<uint8_t> pixels[2];
+    const RenderTexture::Buffers kinds[2] = {RenderTexture::Buffers::DepthStencil, RenderTexture::Buffers::ColourOnly};
+    for (int i = 0; i < 2; ++i) {
+        RenderTexture* target = RenderTexture::create(24, 20, PixelFormat::RGBA8888, kinds[i]);
+        ASSERT_TRUE(target);
+        target->clear(0, 0, 1, 1);
+        Sprite* art = topRedBottomGreen();
+        art->setFlippedY(true);
+        art->setPosition(3, 2);
+        art->setOpacity(200);
+        target->beginWithClear(0, 0, 0, 0);
+        art->visit(*target->getRenderer(), Mat4::IDENTITY, 0);
+        target->end();
+        Image* image = target->newImage();
+        ASSERT_TRUE(image);
+        pixels[i].assign(image->getData(), image->getData() + image->getDataLen());
+        image->release();
+    }
+    EXPECT_EQ(pixels[0], pixels[1]);
+    // The clear before the picture left no blue behind.
+    ASSERT_EQ(pixels[1].size(), 24u * 20u * 4u);
+    EXPECT_EQ(pixels[1][2], 0) << "top left pixel's blue";
+}
+
 TEST_F(RenderTextureTest, RefusesEmptySizes) {
     EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
     EXPECT_EQ(RenderTexture::create(10, -1), nullptr);
