@@ -672,53 +672,64 @@ void Renderer::plan(size_t queueIndex, std::vector<Op>& ops, bool reorder,
             }
             order = planPictureOrder_;
             if (planPictureWhole_) {
+                // Drawn whole, and then its opaque middle (a picture's first part) unblended once more,
+                // the same colours at the same depths: what the whole draws beneath it is left out.
+                const bool solidMiddleToo = c.clipped && c.blend == BlendFunc::DISABLE && !(c.whole == BlendFunc::DISABLE);
+                const Command middle = c;
                 c.blend = c.whole;
                 c.clipped = false;
+                place(c, quads, order, ops, reorder);
+                if (solidMiddleToo) place(middle, quads, order, ops, reorder);
+                continue;
             }
         } else {
             planPicture_ = 0;
             planOrder_ += c.count;
         }
-        const auto sameState = [&c](const Op& op) {
-            return op.kind == Op::BATCH && op.texture == c.texture && op.blend == c.blend &&
-                   op.threshold == c.alphaThreshold && !op.clipped && !c.clipped;
-        };
-        Op* target = !ops.empty() && sameState(ops.back()) ? &ops.back() : nullptr;
-        const Box box = boundsOf(quads, c.count);
-        if (!target && reorder && !c.clipped) {
-            // Drawing order only matters where pictures overlap: a picture may join an earlier batch of its
-            // texture when it covers nothing drawn since. Custom commands (stencil set-up) are never passed.
-            size_t boxesSeen = 0;
-            for (size_t k = ops.size(), opsSeen = 0; k-- > 0 && opsSeen < kMergeWindowOps; ++opsSeen) {
-                Op& op = ops[k];
-                if (op.kind != Op::BATCH) break;
-                if (sameState(op)) {
-                    target = &op;
-                    break;
-                }
-                bool blocked = boxesSeen + op.boxes.size() > kMergeWindowBoxes;
-                for (size_t b = 0; b < op.boxes.size() && !blocked; ++b) blocked = overlaps(box, op.boxes[b]);
-                if (blocked) break;
-                boxesSeen += op.boxes.size();
-            }
-        }
-        if (!target) {
-            Op op{};
-            op.kind = Op::BATCH;
-            op.texture = c.texture;
-            op.blend = c.blend;
-            op.threshold = c.alphaThreshold;
-            op.texels = c.texels;
-            op.clipped = c.clipped;
-            op.clip = c.clip;
-            ops.push_back(std::move(op));
-            target = &ops.back();
-        }
-        if (target->texels.wide != c.texels.wide || target->texels.high != c.texels.high) target->texels = {};
-        target->parts.push_back({quads, c.count, order});
-        target->boxes.push_back(box);
-        target->quadCount += c.count;
+        place(c, quads, order, ops, reorder);
     }
+}
+
+void Renderer::place(const Command& c, const Quad* quads, uint32_t order, std::vector<Op>& ops, bool reorder) {
+    const auto sameState = [&c](const Op& op) {
+        return op.kind == Op::BATCH && op.texture == c.texture && op.blend == c.blend &&
+               op.threshold == c.alphaThreshold && !op.clipped && !c.clipped;
+    };
+    Op* target = !ops.empty() && sameState(ops.back()) ? &ops.back() : nullptr;
+    const Box box = boundsOf(quads, c.count);
+    if (!target && reorder && !c.clipped) {
+        // Drawing order only matters where pictures overlap: a picture may join an earlier batch of its
+        // texture when it covers nothing drawn since. Custom commands (stencil set-up) are never passed.
+        size_t boxesSeen = 0;
+        for (size_t k = ops.size(), opsSeen = 0; k-- > 0 && opsSeen < kMergeWindowOps; ++opsSeen) {
+            Op& op = ops[k];
+            if (op.kind != Op::BATCH) break;
+            if (sameState(op)) {
+                target = &op;
+                break;
+            }
+            bool blocked = boxesSeen + op.boxes.size() > kMergeWindowBoxes;
+            for (size_t b = 0; b < op.boxes.size() && !blocked; ++b) blocked = overlaps(box, op.boxes[b]);
+            if (blocked) break;
+            boxesSeen += op.boxes.size();
+        }
+    }
+    if (!target) {
+        Op op{};
+        op.kind = Op::BATCH;
+        op.texture = c.texture;
+        op.blend = c.blend;
+        op.threshold = c.alphaThreshold;
+        op.texels = c.texels;
+        op.clipped = c.clipped;
+        op.clip = c.clip;
+        ops.push_back(std::move(op));
+        target = &ops.back();
+    }
+    if (target->texels.wide != c.texels.wide || target->texels.high != c.texels.high) target->texels = {};
+    target->parts.push_back({quads, c.count, order});
+    target->boxes.push_back(box);
+    target->quadCount += c.count;
 }
 
 namespace {

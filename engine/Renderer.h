@@ -198,6 +198,8 @@ private:
     void execute(size_t queueIndex, const Mat4& viewProjection, int targetW, int targetH, bool reorder);
     // wholeOnly tells which pictures drawn in parts must be drawn whole in this run.
     void plan(size_t queueIndex, std::vector<Op>& ops, bool reorder, const std::function<bool(const Quad&)>& wholeOnly);
+    // Adds a queued command's quads to the last batch it may join, or a new one.
+    void place(const Command& c, const Quad* quads, uint32_t order, std::vector<Op>& ops, bool reorder);
     // Leaves out the parts of quads that a later unblended quad paints over before anything else is drawn
     // in between (no custom command): quads wholly beneath are dropped, large stretches beneath cut away
     // with scissor rectangles. Only ops before `end` take part.

@@ -297,7 +297,9 @@ TEST_F(TrimmingTest, AnUnblendedPictureHidesWhatLiesBeneathIt) {
         EXPECT_LE(hidden, k.most);
         // The flat veil is cut into quads of its own batch: the backdrop's four scissored pieces are the
         // only draw calls added (the small picture beneath the cover goes).
-        if (k.dimmer) EXPECT_EQ(trimmed.drawCalls, plain.drawCalls + 3 - 1);
+        if (k.dimmer) {
+            EXPECT_EQ(trimmed.drawCalls, plain.drawCalls + 3 - 1);
+        }
         AutoreleasePool::getInstance().clear();
     }
 }
