@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "GameScreens.h"
-#include "engine/Image.h"
 #include "engine/Renderer.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
 
 namespace {
 
@@ -41,23 +38,7 @@ int main(int argc, char** argv) {
     eng::Node* root = nullptr;
     if (name == "reference") {
         screens.start();
-        std::vector<uint8_t> px(size_t(GameScreens::kWide) * GameScreens::kHigh * 4);
-        for (size_t i = 0; i < px.size(); i += 4) {
-            const size_t p = i / 4;
-            px[i] = uint8_t(p * 7);
-            px[i + 1] = uint8_t(p / GameScreens::kWide);
-            px[i + 2] = uint8_t(p * 13 + 5);
-            px[i + 3] = 255;
-        }
-        eng::Image image;
-        image.initWithRawData(px.data(), GameScreens::kWide, GameScreens::kHigh);
-        auto* texture = new eng::Texture2D();
-        texture->initWithImage(&image);
-        eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
-        texture->release();
-        picture->setAnchorPoint(eng::Vec2(0, 0));
-        picture->retain();
-        root = picture;
+        root = GameScreens::makeReferencePicture();
     } else if (!screens.show(name)) {
         std::fprintf(stderr, "unknown screen %s\n", name.c_str());
         return 2;

@@ -9,38 +9,14 @@
 
 #include "GameScreens.h"
 #include "engine/Director.h"
-#include "engine/Image.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
 
 namespace {
 
 GameScreens& screens() {
     static GameScreens s;
     return s;
-}
-
-// A window-sized opaque picture with every pixel different from its neighbours, outside any scene.
-eng::Node* makeReference() {
-    std::vector<uint8_t> px(size_t(GameScreens::kWide) * GameScreens::kHigh * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        const size_t p = i / 4;
-        px[i] = uint8_t(p * 7);
-        px[i + 1] = uint8_t(p / GameScreens::kWide);
-        px[i + 2] = uint8_t(p * 13 + 5);
-        px[i + 3] = 255;
-    }
-    eng::Image image;
-    image.initWithRawData(px.data(), GameScreens::kWide, GameScreens::kHigh);
-    auto* texture = new eng::Texture2D();
-    texture->initWithImage(&image);
-    eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
-    texture->release();
-    picture->setAnchorPoint(eng::Vec2(0, 0));
-    picture->retain();
-    return picture;
 }
 
 struct FrameFigures {
@@ -69,7 +45,7 @@ void BM_FullWindowOpaquePicture(benchmark::State& state) {
     GameScreens& s = screens();
     if (!s.ok()) return state.SkipWithError("no headless EGL context");
     s.start();
-    eng::Node* reference = makeReference();
+    eng::Node* reference = GameScreens::makeReferencePicture();
     eng::Renderer renderer;
     for (auto _ : state) s.drawFrame(renderer, reference);
     report(state, figures(renderer));
@@ -85,7 +61,7 @@ void BM_Screen(benchmark::State& state, const std::string& name) {
     for (auto _ : state) s.drawFrame(renderer);
     const FrameFigures f = figures(renderer);
     // Screen and reference again, alternating, for the ratio under the same load.
-    eng::Node* reference = makeReference();
+    eng::Node* reference = GameScreens::makeReferencePicture();
     double screenMs = 0, referenceMs = 0;
     for (int round = 0; round < 5; ++round) {
         screenMs += meanFrameMs(renderer, nullptr, 20);

@@ -21,7 +21,9 @@
 #include "engine/RecordingAudioBackend.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/Image.h"
 #include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "app/ScreenLinks.h"
 #include "drawing/TattoDrawView.h"
 #include "engine/EventDispatcher.h"
@@ -322,4 +324,24 @@ std::vector<uint8_t> GameScreens::readPixels() {
     for (int row = 0; row < kHigh; ++row)
         std::copy_n(&pixels[size_t(kHigh - 1 - row) * kWide * 4], kWide * 4, &topFirst[size_t(row) * kWide * 4]);
     return topFirst;
+}
+
+eng::Node* GameScreens::makeReferencePicture() {
+    std::vector<uint8_t> px(size_t(kWide) * kHigh * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        const size_t p = i / 4;
+        px[i] = uint8_t(p * 7);
+        px[i + 1] = uint8_t(p / kWide);
+        px[i + 2] = uint8_t(p * 13 + 5);
+        px[i + 3] = 255;
+    }
+    eng::Image image;
+    image.initWithRawData(px.data(), kWide, kHigh);
+    auto* texture = new eng::Texture2D();
+    texture->initWithImage(&image);
+    eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
+    texture->release();
+    picture->setAnchorPoint(eng::Vec2(0, 0));
+    picture->retain();
+    return picture;
 }

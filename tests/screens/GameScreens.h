@@ -42,6 +42,9 @@ public:
     void drawFrame(eng::Renderer& renderer, eng::Node* root = nullptr);
     // The frame just drawn, top row first, RGBA.
     static std::vector<uint8_t> readPixels();
+    // The yardstick of the frame figures: a window-sized opaque picture with every pixel different from its
+    // neighbours, outside any scene. The caller owns the reference it holds (release it when done).
+    static eng::Node* makeReferencePicture();
 
     // A fresh director and save with the launch's settings, nothing running yet.
     void start();
