@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameScreens.h"
+#include "engine/Node.h"
 #include "engine/Renderer.h"
 
 namespace {
