@@ -44,6 +44,15 @@ protected:
         AutoreleasePool::getInstance().clear();
     }
 
+    // RGBA pixels uploaded as the game uploads a loaded picture; the fixture releases it.
+    Texture2D* upload(const std::vector<uint8_t>& px, int w, int h) {
+        Image image;
+        image.initWithRawData(px.data(), w, h);
+        auto* t = new Texture2D();
+        EXPECT_TRUE(t->initWithImage(&image));
+        textures_.push_back(t);
+        return t;
+    }
     // A picture from an image, as the game loads one. alphaAt gives each texel's alpha; colours are noise,
     // so any texel read from the wrong place shows.
     Texture2D* picture(int w, int h, const std::function<uint8_t(int, int)>& alphaAt, uint32_t seed = 1) {
@@ -57,23 +66,13 @@ protected:
                 p[2] = uint8_t(random());
                 p[3] = alphaAt(x, y);
             }
-        Image image;
-        image.initWithRawData(px.data(), w, h);
-        auto* t = new Texture2D();
-        EXPECT_TRUE(t->initWithImage(&image));
-        textures_.push_back(t);
-        return t;
+        return upload(px, w, h);
     }
     // A picture of one colour, as the dimmer behind a popup.
     Texture2D* oneColour(Color4B colour, int w, int h) {
         std::vector<uint8_t> px;
         for (int i = 0; i < w * h; ++i) px.insert(px.end(), {colour.r, colour.g, colour.b, colour.a});
-        Image image;
-        image.initWithRawData(px.data(), w, h);
-        auto* t = new Texture2D();
-        EXPECT_TRUE(t->initWithImage(&image));
-        textures_.push_back(t);
-        return t;
+        return upload(px, w, h);
     }
     // A popup board: a clear rim, opaque from a hard edge on the measuring cells' lines (where a sample
     // reaching across shows), soft round the opaque middle.
@@ -188,13 +187,8 @@ TEST_F(TrimmingTest, OneColourPicturesDrawFlatWithTheSamePixels) {
     for (const Case k : {Case{{10, 200, 30, 158}, {255, 255, 255}, 255}, Case{{240, 7, 99, 255}, {255, 255, 255}, 255},
                          Case{{10, 200, 30, 158}, {90, 255, 20}, 255}, Case{{10, 200, 30, 158}, {255, 255, 255}, 77}}) {
         SCOPED_TRACE(int(k.colour.a) * 1000 + k.opacity);
-        std::vector<uint8_t> px;
-        for (int i = 0; i < 300 * 90; ++i) px.insert(px.end(), {k.colour.r, k.colour.g, k.colour.b, k.colour.a});
-        Image image;
-        image.initWithRawData(px.data(), 300, 90);
-        auto* t = new Texture2D();
-        ASSERT_TRUE(t->initWithImage(&image));
-        textures_.push_back(t);
+        Texture2D* t = oneColour(k.colour, 300, 90);
+        ASSERT_NE(t->getName(), 0u) << "the picture did not upload";
         EXPECT_TRUE(t->isOneColour());
         Sprite* s = Sprite::createWithTexture(t);
         s->setPosition(127.4f, 100.2f);
