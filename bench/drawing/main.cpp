@@ -123,8 +123,9 @@ VuSpriteFloodFill* loadedLayer() {
     return layer;
 }
 
-// Alternating colours, so every tap repaints the whole area it hits.
-void fillBenchmark(benchmark::State& state, eng::Vec2 at) {
+// Alternating colours, so every tap repaints the whole area it hits. With toScreen each tap is timed until
+// its pixels are on the GPU (glFinish after it).
+void fillBenchmark(benchmark::State& state, eng::Vec2 at, bool toScreen = false) {
     if (!setUp()) {
         state.SkipWithError("no headless GL");
         return;
@@ -135,6 +136,7 @@ void fillBenchmark(benchmark::State& state, eng::Vec2 at) {
     size_t painted = 0;
     for (auto _ : state) {
         layer->fillFromPoint(at, colours[i++ & 1]);
+        if (toScreen) glFinish();
         painted = layer->getLastFillCount();
     }
     state.counters["pixels"] = static_cast<double>(painted);
@@ -272,22 +274,7 @@ BENCHMARK(BM_FirstTapAgainstOpenCv)->ArgName("cold")->Arg(0)->Arg(1)->Iterations
 #endif
 
 // A tap until its pixels are on the GPU: the fill, the sounds, the upload and glFinish.
-void BM_TapToScreen(benchmark::State& state) {
-    if (!setUp()) {
-        state.SkipWithError("no headless GL");
-        return;
-    }
-    VuSpriteFloodFill* layer = loadedLayer();
-    const eng::Color4B colours[2] = {{200, 40, 40, 255}, {40, 40, 200, 255}};
-    int i = 0;
-    for (auto _ : state) {
-        layer->fillFromPoint(kLargeArea, colours[i++ & 1]);
-        glFinish();
-    }
-    state.counters["pixels"] = static_cast<double>(layer->getLastFillCount());
-    layer->removeFromParent();
-    eng::Director::getInstance()->step(1.0f / 60.0f);
-}
+void BM_TapToScreen(benchmark::State& state) { fillBenchmark(state, kLargeArea, /*toScreen=*/true); }
 
 #ifdef INK_HAVE_OPENCV
 // OpenCV's 4-connected floodFill with zero tolerance over the same colouring state (outline black, free
