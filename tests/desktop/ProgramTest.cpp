@@ -322,16 +322,9 @@ geometry() { i=0; until X getwindowgeometry "$W" | grep -q "Geometry: $1"; do i=
 "$@" --version | grep -qx 'ink-parlour [0-9.]*' && "$@" --help | grep -q -- '--window WxH' && echo answers
 X search --name 'Ink Parlour' >/dev/null && echo 'a window was opened'
 openbox >/dev/null 2>&1 &
-# The program starts once the window manager has taken the screen: a window mapped while it is still
-# starting can have its map request lost, and SDL then waits for the window to show for ever.
-i=0; until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  i=$((i+1)); [ $i -ge 300 ] && break; sleep 0.1; done
 "$@" > "$T" 2>&1 &
 P=$!
-# A program that does not end within ten seconds of the interrupt is killed, so the check fails instead
-# of hanging.
-stop() { kill -INT $P; i=0; while kill -0 $P 2>/dev/null && [ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done
-  kill -KILL $P 2>/dev/null; wait $P; echo "exit $?"; exit 0; }
+stop() { kill -INT $P; wait $P; echo "exit $?"; exit 0; }
 W=$(X search --sync --name 'Ink Parlour' | head -n 1)
 seen '^music main screen music.mp3$' 1 600 || stop
 # The icon, and the class the desktop entry's StartupWMClass names.
