@@ -4,16 +4,16 @@
 // (BM_FrameWithDrawing, and the gfx benchmark), since on llvmpipe rasterising dwarfs everything else.
 //
 //   taskset -c 0 build/release/bench/engine/engine_bench
-#include "engine/ActionEase.h"
-#include "engine/ActionInstant.h"
-#include "engine/ActionInterval.h"
-#include "engine/Director.h"
-#include "engine/GLContext.h"
-#include "engine/Layer.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Director.h"
+#include "engine/platform/GLContext.h"
+#include "engine/scene/Layer.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
 
 #include <benchmark/benchmark.h>
 

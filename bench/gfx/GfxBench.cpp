@@ -1,16 +1,16 @@
 // One frame of a full-size (768 x 1024) scene of ~300 sprites and ~20 labels, and one whole-texture upload
 // of a 768 x 1024 RGBA picture, as the colouring screen does after every fill. Both wait for the GPU
 // (glFinish) so the figures include llvmpipe's rasterising, not only our command building.
-#include "engine/Director.h"
-#include "engine/GLContext.h"
-#include "engine/Image.h"
-#include "engine/Label.h"
-#include "engine/Renderer.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
-#include "engine/TextRasterizer.h"
-#include "engine/TextureAtlas.h"
-#include "engine/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/platform/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/nodes/Label.h"
+#include "engine/render/Renderer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/TextureCache.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "GameScreens.h"
-#include "engine/Director.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "app/GameState.h"
 #include "app/ScreenLinks.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
-#include "engine/GLContext.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/base/FileUtils.h"
+#include "engine/platform/GLContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/TextureCache.h"
 #include "selection/TattooSelectionView.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // 1,000 flushed writes of small keys into a store file on disk; the goal is 0.2 ms or less a write.
 
-#include "engine/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 #include "DemoLayer.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
-#include "engine/UrlOpener.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/platform/UrlOpener.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // URL and screenshot paths with. A tap on a tile plays a sound and counts it in the save; dragging moves
 // the big tile; pinching scales it; the back key ends the program.
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
 #include "DesktopHost.h"
 
 #include "bridge/HostCallbacks.h"
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
-#include "engine/Trace.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/base/Trace.h"
 
 namespace {
 constexpr const char* kVideoTimer = "desktop-host-video";

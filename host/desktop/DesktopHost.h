@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Host.h"
-#include "engine/Ref.h"
+#include "engine/platform/Host.h"
+#include "engine/base/Ref.h"
 
 class DesktopHost : public eng::Host {
 public:

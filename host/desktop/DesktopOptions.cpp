@@ -1,6 +1,6 @@
 #include "DesktopOptions.h"
 
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include <malloc.h>
 
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 
 void giveBackFreedMemory() { malloc_trim(0); }
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "engine/FileUtils.h"
+#include "engine/base/FileUtils.h"
 
 namespace {
 std::mutex g_mutex;

@@ -1,15 +1,15 @@
 #include "app/Effects.h"
 
 #include "app/GameState.h"
-#include "engine/ActionInstant.h"
-#include "engine/ActionInterval.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/Layer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Sprite.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/nodes/Label.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Layer.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
 
 namespace {
 eng::Size windowSize() { return eng::Director::getInstance()->getWinSize(); }

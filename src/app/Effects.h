@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Label.h"
+#include "engine/nodes/Label.h"
 
 namespace eng {
 class Node;

@@ -6,13 +6,13 @@
 
 #include "app/GameState.h"
 #include "app/SplashScreen.h"
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/GLContext.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/platform/GLContext.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 

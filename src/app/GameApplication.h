@@ -4,7 +4,7 @@
 
 #include <jni.h>
 
-#include "engine/Application.h"
+#include "engine/platform/Application.h"
 
 class GameApplication : public eng::Application {
 public:

@@ -1,6 +1,6 @@
 #include "app/GameEvents.h"
 
-#include "engine/Trace.h"
+#include "engine/base/Trace.h"
 
 void GameEvent(const char* name, std::initializer_list<GameEventField> fields) {
     if (!eng::Trace::isEnabled()) return;

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "engine/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace {
 eng::KeyValueStore& store() { return *eng::KeyValueStore::getInstance(); }

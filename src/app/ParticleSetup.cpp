@@ -1,9 +1,9 @@
 #include "app/ParticleSetup.h"
 
 #include "app/Effects.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/ParticleSystem.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/nodes/ParticleSystem.h"
 
 void ParticleSetup::ResetParticle(bool bigBurst, const eng::Vec2& where, float delay)
 {

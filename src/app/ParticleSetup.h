@@ -2,8 +2,8 @@
 // bottom edge, or the small sparkle at a point. The systems stay in the layer until the layer goes.
 #pragma once
 
-#include "engine/Layer.h"
-#include "engine/Types.h"
+#include "engine/scene/Layer.h"
+#include "engine/base/Types.h"
 
 class ParticleSetup : public eng::Layer {
 public:

@@ -1,7 +1,7 @@
 #include "app/ScreenLinks.h"
 
 #include "drawing/TattoDrawView.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "selection/AlphabetSelectionView.h"
 #include "selection/TattooSelectionView.h"
 

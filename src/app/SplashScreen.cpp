@@ -2,9 +2,9 @@
 
 #include "app/Effects.h"
 #include "bridge/demoClass.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/nodes/Sprite.h"
 #include "menus/MainScreen.h"
 
 eng::Scene* SplashScreen::createScene()

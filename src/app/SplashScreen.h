@@ -1,7 +1,7 @@
 // The first screen: the splash picture for one second, then the main screen.
 #pragma once
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace eng {
 class Scene;

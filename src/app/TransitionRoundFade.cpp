@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "engine/ActionInstant.h"
-#include "engine/ActionInterval.h"
-#include "engine/Director.h"
-#include "engine/Sprite.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Director.h"
+#include "engine/nodes/Sprite.h"
 
 TransitionRoundFade* TransitionRoundFade::create(float duration, eng::Scene* scene)
 {

@@ -1,7 +1,7 @@
 // The screen change every screen uses: an iris closes over the old screen and opens over the new one.
 #pragma once
 
-#include "engine/TransitionScene.h"
+#include "engine/scene/TransitionScene.h"
 
 class TransitionRoundFade : public eng::TransitionScene {
 public:

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 
 VuSoundAction* VuSoundAction::create(const std::string& fileName, float duration, int loop)
 {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Action.h"
+#include "engine/scene/Action.h"
 
 class VuSoundAction : public eng::ActionInterval {
 public:

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 VuTagChange* VuTagChange::create(unsigned tag)
 {

@@ -2,7 +2,7 @@
 // gets there (the design books use it to clear their busy marker at the end of their opening animation).
 #pragma once
 
-#include "engine/Action.h"
+#include "engine/scene/Action.h"
 
 class VuTagChange : public eng::ActionInterval {
 public:

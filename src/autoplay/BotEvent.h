@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 struct BotEvent {
     enum class Kind { Touch, Key };

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "autoplay/BotEvent.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 class GesturePlayer {
 public:

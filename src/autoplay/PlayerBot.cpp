@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "autoplay/GameLine.h"
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Node.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <charconv>
 #include <limits>
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
-#include "engine/TransitionScene.h"
+#include "engine/scene/Director.h"
+#include "engine/nodes/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/TransitionScene.h"
 
 namespace {
 

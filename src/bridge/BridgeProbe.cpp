@@ -12,13 +12,13 @@
 #include "app/GameState.h"
 #include "bridge/HostCallbacks.h"
 #include "bridge/demoClass.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Host.h"
-#include "engine/JniHelper.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/platform/Host.h"
+#include "engine/platform/JniHelper.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "app/AppConfig.h"
 #include "app/GameState.h"
 #include "bridge/demoClass.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Host.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/platform/Host.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/base/Log.h"
 
 namespace HostCallbacks {
 namespace {

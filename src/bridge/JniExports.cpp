@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bridge/HostCallbacks.h"
-#include "engine/JniHelper.h"
-#include "engine/Log.h"
+#include "engine/platform/JniHelper.h"
+#include "engine/base/Log.h"
 
 namespace {
 

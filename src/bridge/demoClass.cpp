@@ -1,8 +1,8 @@
 #include "bridge/demoClass.h"
 
 #include "app/GameState.h"
-#include "engine/Host.h"
-#include "engine/KeyValueStore.h"
+#include "engine/platform/Host.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace {
 void callHost(const char* className, const char* method)

@@ -7,11 +7,11 @@
 #include "app/GameEvents.h"
 #include "app/VuSoundAction.h"
 #include "drawing/ColourTable.h"
-#include "engine/ActionEase.h"
-#include "engine/ActionInstant.h"
-#include "engine/ActionInterval.h"
-#include "engine/Layer.h"
-#include "engine/Sprite.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Layer.h"
+#include "engine/nodes/Sprite.h"
 
 namespace {
 

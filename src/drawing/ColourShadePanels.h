@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 namespace eng {
 class Layer;

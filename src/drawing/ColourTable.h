@@ -3,7 +3,7 @@
 // whatever the alpha says.
 #pragma once
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 inline constexpr int kMainColourCount = 8;
 inline constexpr int kShadeCount = 10;

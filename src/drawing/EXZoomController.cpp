@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 
 namespace {
 

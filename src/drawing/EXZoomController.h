@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
-#include "engine/Types.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
+#include "engine/base/Types.h"
 
 class EXZoomController : public eng::Layer {
 public:

@@ -1,9 +1,9 @@
 // A transparent layer with a tapping hand that shows the player where to touch next on the drawing screen.
 #pragma once
 
-#include "engine/Layer.h"
-#include "engine/Sprite.h"
-#include "engine/Types.h"
+#include "engine/scene/Layer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/base/Types.h"
 
 class HintAnimation : public eng::Layer {
 public:

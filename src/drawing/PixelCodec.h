@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/Texture2D.h"
-#include "engine/Types.h"
+#include "engine/render/Texture2D.h"
+#include "engine/base/Types.h"
 
 namespace pixelcodec {
 

@@ -3,7 +3,7 @@
 // and 5 are men, whose bodies put some stickers elsewhere.
 #pragma once
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 struct StickerPlacement {
     float largestScale = 1.0f;

@@ -8,9 +8,9 @@
 
 #include "drawing/ColourShadePanels.h"
 #include "drawing/DesignPictures.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 
 namespace eng {
 class Label;

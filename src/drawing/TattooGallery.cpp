@@ -10,13 +10,13 @@
 
 #include "app/ContentTables.h"
 #include "app/GameEvents.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/Image.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/RenderTexture.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/render/Image.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/nodes/RenderTexture.h"
 
 namespace {
 

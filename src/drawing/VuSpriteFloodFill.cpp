@@ -6,12 +6,12 @@
 #include <new>
 
 #include "drawing/VuTexture2DMutable.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Random.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 

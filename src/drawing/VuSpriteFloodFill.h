@@ -9,11 +9,11 @@
 #include <string>
 
 #include "drawing/VuTexture2DMutable.h"
-#include "engine/Image.h"
-#include "engine/Layer.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
-#include "engine/Types.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Layer.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/base/Types.h"
 
 // One run of pixels in one row.
 struct _vuRange {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "drawing/PixelCodec.h"
-#include "engine/Texture2D.h"
-#include "engine/Types.h"
+#include "engine/render/Texture2D.h"
+#include "engine/base/Types.h"
 
 class VuTexture2DMutable : public eng::Texture2D {
 public:

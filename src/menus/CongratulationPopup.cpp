@@ -2,8 +2,8 @@
 
 #include "app/Effects.h"
 #include "app/GameState.h"
-#include "engine/Label.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
 #include "menus/MenuKit.h"
 
 using namespace menus;

@@ -1,8 +1,8 @@
 // "Are you sure you want to exit?" over a level: continue or close stay, yes leaves to the level screen.
 #pragma once
 
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
 
 namespace eng {
 class Sprite;

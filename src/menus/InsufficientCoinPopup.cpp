@@ -1,7 +1,7 @@
 #include "menus/InsufficientCoinPopup.h"
 
 #include "app/Effects.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/Sprite.h"
 #include "menus/MenuKit.h"
 #include "shop/PurchaseCoinPopup.h"
 

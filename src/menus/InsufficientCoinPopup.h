@@ -1,8 +1,8 @@
 // "You do not have enough coin": close, or go to the coin shop.
 #pragma once
 
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
 
 namespace eng {
 class Sprite;

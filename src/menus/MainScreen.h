@@ -1,9 +1,9 @@
 // The title screen: backdrop, artist, animated title, play button and the privacy link.
 #pragma once
 
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 
 namespace eng {
 class Label;

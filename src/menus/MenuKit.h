@@ -5,13 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "engine/ActionEase.h"
-#include "engine/ActionInstant.h"
-#include "engine/ActionInterval.h"
-#include "engine/Layer.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Node.h"
-#include "engine/Types.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Node.h"
+#include "engine/base/Types.h"
 
 namespace eng {
 class ClippingNode;

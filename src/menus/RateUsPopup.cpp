@@ -3,9 +3,9 @@
 #include "app/AppConfig.h"
 #include "app/Effects.h"
 #include "app/VuSoundAction.h"
-#include "engine/Label.h"
-#include "engine/Sprite.h"
-#include "engine/UrlOpener.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/UrlOpener.h"
 #include "menus/MenuKit.h"
 
 using namespace menus;

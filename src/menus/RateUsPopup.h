@@ -1,8 +1,8 @@
 // "Do you like this game?": five stars and a rate button that opens the app's store page.
 #pragma once
 
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
 
 namespace eng {
 class Sprite;

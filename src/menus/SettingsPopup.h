@@ -1,8 +1,8 @@
 // The settings board over the level screen: music and sound switches, more apps, rate us.
 #pragma once
 
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
 
 namespace eng {
 class Label;

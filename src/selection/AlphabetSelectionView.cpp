@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/GameState.h"
-#include "engine/ActionInterval.h"
-#include "engine/Sprite.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/nodes/Sprite.h"
 #include "menus/MenuKit.h"
 #include "shop/CommonClass.h"
 

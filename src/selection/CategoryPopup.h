@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
 
 namespace eng {
 class Label;

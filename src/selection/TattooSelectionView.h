@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
-#include "engine/Types.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/base/Types.h"
 
 namespace eng {
 class FiniteTimeAction;

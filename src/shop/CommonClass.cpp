@@ -2,10 +2,10 @@
 
 #include "app/Effects.h"
 #include "app/GameState.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/ProgressTimer.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/Label.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/ProgressTimer.h"
+#include "engine/nodes/Sprite.h"
 #include "menus/MenuKit.h"
 #include "shop/PurchaseCoinPopup.h"
 

@@ -2,8 +2,8 @@
 // or, while drawing, the customer's hint panel with the draining bar and the colour wish.
 #pragma once
 
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
 
 namespace eng {
 class Label;

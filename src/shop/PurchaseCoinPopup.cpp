@@ -5,12 +5,12 @@
 #include "app/Effects.h"
 #include "app/GameState.h"
 #include "bridge/demoClass.h"
-#include "engine/ClippingNode.h"
-#include "engine/Clock.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Label.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/base/Clock.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
 #include "menus/MenuKit.h"
 
 using namespace menus;

@@ -2,8 +2,8 @@
 // start is kept in the save so that it survives closing the shop and restarting the game.
 #pragma once
 
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
 #include "shop/ShopCountdown.h"
 
 namespace eng {

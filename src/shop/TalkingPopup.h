@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
 
 namespace eng {
 class Label;

@@ -9,13 +9,13 @@
 
 #include "TempDir.h"
 #include "app/GameState.h"
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/KeyValueStore.h"
-#include "engine/RecordingAudioBackend.h"
-#include "engine/Trace.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Trace.h"
 
 class AppFixture : public ::testing::Test {
 protected:

@@ -3,7 +3,7 @@
 #include "AppFixture.h"
 #include "DesktopHost.h"
 #include "bridge/demoClass.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

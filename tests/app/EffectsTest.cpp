@@ -8,12 +8,12 @@
 #include "app/TransitionRoundFade.h"
 #include "app/VuSoundAction.h"
 #include "app/VuTagChange.h"
-#include "engine/ActionInterval.h"
-#include "engine/GLContext.h"
-#include "engine/Image.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
-#include "engine/TextureCache.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/platform/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 

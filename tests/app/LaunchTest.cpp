@@ -6,13 +6,13 @@
 #include "AppFixture.h"
 #include "app/GameApplication.h"
 #include "app/SplashScreen.h"
-#include "engine/Application.h"
-#include "engine/GLContext.h"
-#include "engine/Image.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/TransitionScene.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/TransitionScene.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/RecordingAudioBackend.h"
-#include "engine/Trace.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Trace.h"
 
 #include "TempDir.h"
 

@@ -1,9 +1,9 @@
 // The SDL2_mixer backend with real MP3 files, encoded here with LAME, on SDL's dummy audio driver.
 
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/SdlAudioBackend.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/audio/SdlAudioBackend.h"
 
 #include "TempDir.h"
 

@@ -9,7 +9,7 @@
 #include "GameRun.h"
 #include "ProgramRun.h"
 #include "SqliteIntegrity.h"
-#include "engine/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "ScreenFixture.h"
 #include "app/GameState.h"
 #include "autoplay/SceneView.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Sprite.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/nodes/Sprite.h"
 #include "menus/MainLevelScreen.h"
 #include "selection/CategoryPopup.h"
 

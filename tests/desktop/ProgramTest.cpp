@@ -1,6 +1,6 @@
 // The ink-parlour program run headless as a child: scripts, trace, screenshots, exit codes.
 
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 
 #include "TempDir.h"
 

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/GLContext.h"
-#include "engine/Image.h"
-#include "engine/Renderer.h"
-#include "engine/Texture2D.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/platform/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 
 namespace drawtest {
 

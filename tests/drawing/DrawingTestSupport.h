@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/RecordingAudioBackend.h"
-#include "engine/Scene.h"
-#include "engine/Types.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/scene/Scene.h"
+#include "engine/base/Types.h"
 
 namespace eng {
 class Texture2D;

@@ -5,9 +5,9 @@
 
 #include "DrawingTestSupport.h"
 #include "drawing/EXZoomController.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Node.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Node.h"
 
 namespace drawtest {
 namespace {

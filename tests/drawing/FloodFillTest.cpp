@@ -10,7 +10,7 @@
 
 #include "LoadedPicture.h"
 #include "drawing/VuTexture2DMutable.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 
 namespace drawtest {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "DrawingTestSupport.h"
 #include "drawing/HintAnimation.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/Sprite.h"
 
 namespace drawtest {
 namespace {

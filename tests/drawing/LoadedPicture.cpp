@@ -1,8 +1,8 @@
 #include "LoadedPicture.h"
 
 #include "drawing/VuTexture2DMutable.h"
-#include "engine/Director.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/nodes/Sprite.h"
 
 namespace drawtest {
 

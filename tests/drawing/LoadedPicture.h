@@ -9,8 +9,8 @@
 
 #include "DrawingTestSupport.h"
 #include "drawing/VuSpriteFloodFill.h"
-#include "engine/RecordingAudioBackend.h"
-#include "engine/Scene.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/scene/Scene.h"
 
 namespace drawtest {
 

@@ -11,10 +11,10 @@
 
 #include "LoadedPicture.h"
 #include "drawing/VuTexture2DMutable.h"
-#include "engine/Director.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
-#include "engine/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/Texture2D.h"
 
 namespace drawtest {
 namespace {

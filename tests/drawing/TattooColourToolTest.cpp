@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DrawingTestSupport.h"
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 
 namespace drawtest {
 namespace {

@@ -13,8 +13,8 @@
 #include "drawing/ColourTable.h"
 #include "drawing/TattooGallery.h"
 #include "drawing/VuSpriteFloodFill.h"
-#include "engine/Image.h"
-#include "engine/Sprite.h"
+#include "engine/render/Image.h"
+#include "engine/nodes/Sprite.h"
 
 namespace {
 

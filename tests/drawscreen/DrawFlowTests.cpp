@@ -13,7 +13,7 @@
 
 #include "GameRun.h"
 #include "drawing/StickerPlacement.h"
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "app/GameState.h"
 #include "drawing/TattooGallery.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Trace.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/base/Trace.h"
 
 void DrawScreenFixture::SetUp() {
     ScreenFixture::SetUp();

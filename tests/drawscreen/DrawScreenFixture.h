@@ -9,7 +9,7 @@
 
 #include "ScreenFixture.h"
 #include "drawing/TattoDrawView.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 struct Job {
     int character = 2;

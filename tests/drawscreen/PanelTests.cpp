@@ -6,10 +6,10 @@
 #include "DrawScreenFixture.h"
 #include "app/GameState.h"
 #include "drawing/ColourTable.h"
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 

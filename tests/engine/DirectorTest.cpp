@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/ActionInstant.h"
-#include "engine/ActionInterval.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Ref.h"
-#include "engine/TransitionScene.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/base/Ref.h"
+#include "engine/actions/TransitionFade.h"
 
 using namespace eng;
 using enginetest::EngineTest;

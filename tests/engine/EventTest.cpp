@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 using namespace eng;
 using enginetest::EngineTest;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/EventDispatcher.h"
-#include "engine/TransitionScene.h"
-#include "engine/ActionInstant.h"
-#include "engine/ActionInterval.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/actions/TransitionFade.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
 
 using namespace eng;
 using enginetest::EngineTest;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 
 using namespace eng;
 using enginetest::EngineTest;

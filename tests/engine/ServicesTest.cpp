@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Types.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Types.h"
 
 using namespace eng;
 using enginetest::EngineTest;

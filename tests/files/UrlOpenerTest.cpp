@@ -1,6 +1,6 @@
-#include "engine/Log.h"
-#include "engine/Trace.h"
-#include "engine/UrlOpener.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+#include "engine/platform/UrlOpener.h"
 
 #include "TempDir.h"
 

@@ -2,8 +2,8 @@
 // accepts gives a picture of a sane size, with wrapping, shrinking and an outline.
 #include "FuzzCheck.h"
 
-#include "engine/Image.h"
-#include "engine/TextRasterizer.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextRasterizer.h"
 
 #include <cstdint>
 #include <filesystem>

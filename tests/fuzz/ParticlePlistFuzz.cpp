@@ -2,12 +2,12 @@
 // two seconds of frames on a real (off-screen) GL context, with an embedded picture decoded if there is one.
 #include "FuzzCheck.h"
 
-#include "engine/Director.h"
-#include "engine/GLContext.h"
-#include "engine/Log.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Renderer.h"
-#include "engine/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/platform/GLContext.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // that can all be read; one it refuses leaves the image empty.
 #include "FuzzCheck.h"
 
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 
 #include <cstdint>
 

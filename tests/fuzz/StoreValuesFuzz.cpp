@@ -2,8 +2,8 @@
 // back as the text it reads as, and read again after the file is closed and reopened.
 #include "FuzzCheck.h"
 
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/base/Log.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "GfxFixture.h"
 
-#include "engine/Image.h"
-#include "engine/Label.h"
-#include "engine/Sprite.h"
-#include "engine/TextRasterizer.h"
-#include "engine/TextureAtlas.h"
+#include "engine/render/Image.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureAtlas.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "GfxFixture.h"
 
-#include "engine/ClippingNode.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/nodes/Sprite.h"
 
 using namespace eng;
 using gfxtest::colorNear;

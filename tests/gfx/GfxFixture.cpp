@@ -1,8 +1,8 @@
 #include "GfxFixture.h"
 
-#include "engine/Director.h"
-#include "engine/Screenshot.h"
-#include "engine/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/TextureCache.h"
 
 #include <cstdlib>
 #include <filesystem>

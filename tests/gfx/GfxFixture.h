@@ -2,11 +2,11 @@
 // read the frame back.
 #pragma once
 
-#include "engine/GLContext.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/Renderer.h"
-#include "engine/Texture2D.h"
+#include "engine/platform/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Node.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 
 #include <gtest/gtest.h>
 

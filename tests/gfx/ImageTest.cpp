@@ -1,6 +1,6 @@
 #include "GfxFixture.h"
 
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 
 #include <cstdlib>
 

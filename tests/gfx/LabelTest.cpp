@@ -1,8 +1,8 @@
 #include "GfxFixture.h"
 
-#include "engine/Label.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
 
 #include <fstream>
 

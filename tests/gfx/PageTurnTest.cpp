@@ -1,7 +1,7 @@
 #include "GfxFixture.h"
 
-#include "engine/Director.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/nodes/Sprite.h"
 
 using namespace eng;
 using gfxtest::colorNear;

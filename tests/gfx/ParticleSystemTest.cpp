@@ -1,8 +1,8 @@
 #include "GfxFixture.h"
 
-#include "engine/FileUtils.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Texture2D.h"
+#include "engine/base/FileUtils.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/render/Texture2D.h"
 
 #include <zlib.h>
 

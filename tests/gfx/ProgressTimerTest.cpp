@@ -1,7 +1,7 @@
 #include "GfxFixture.h"
 
-#include "engine/ProgressTimer.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/ProgressTimer.h"
+#include "engine/nodes/Sprite.h"
 
 using namespace eng;
 using gfxtest::colorNear;

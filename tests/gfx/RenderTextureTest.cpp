@@ -1,8 +1,8 @@
 #include "GfxFixture.h"
 
-#include "engine/RenderTexture.h"
-#include "engine/Screenshot.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/render/Screenshot.h"
+#include "engine/nodes/Sprite.h"
 
 using namespace eng;
 using gfxtest::colorNear;

@@ -1,9 +1,9 @@
 #include "GfxFixture.h"
 
-#include "engine/ClippingNode.h"
-#include "engine/Director.h"
-#include "engine/Screenshot.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/scene/Director.h"
+#include "engine/render/Screenshot.h"
+#include "engine/nodes/Sprite.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,8 +1,8 @@
 #include "GfxFixture.h"
 
-#include "engine/Animation.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
+#include "engine/nodes/Animation.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteFrame.h"
 
 using namespace eng;
 using gfxtest::colorNear;

@@ -1,12 +1,12 @@
 #include "GfxFixture.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/Sprite.h"
-#include "engine/Scene.h"
-#include "engine/TextureCache.h"
-#include "engine/TransitionScene.h"
+#include "engine/scene/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/TextureCache.h"
+#include "engine/actions/TransitionFade.h"
 
 #include <cstring>
 #include <functional>

@@ -1,15 +1,15 @@
 // Pictures drawn in parts (what shows nothing left out, the opaque middle unblended), one-colour pictures
 // drawn flat, fully transparent and off-window pictures skipped: every pixel as when drawn plainly.
-#include "engine/ClippingNode.h"
-#include "engine/Director.h"
-#include "engine/GLContext.h"
-#include "engine/Image.h"
-#include "engine/Renderer.h"
-#include "engine/Screenshot.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
-#include "engine/TextureAtlas.h"
-#include "engine/TextureCache.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/scene/Director.h"
+#include "engine/platform/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/TextureCache.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "ChildProcess.h"
 #include "GameRun.h"
 #include "TempDir.h"
-#include "engine/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "ChildProcess.h"
-#include "engine/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 

@@ -6,16 +6,16 @@
 #include <filesystem>
 
 #include "app/GameState.h"
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/base/FileUtils.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/nodes/Label.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;

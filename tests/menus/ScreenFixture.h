@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/GLContext.h"
-#include "engine/Node.h"
-#include "engine/RecordingAudioBackend.h"
-#include "engine/Scene.h"
+#include "engine/platform/GLContext.h"
+#include "engine/scene/Node.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/scene/Scene.h"
 #include "ScreenPixels.h"
 
 namespace eng {

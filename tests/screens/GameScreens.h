@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/GLContext.h"
+#include "engine/platform/GLContext.h"
 
 namespace eng {
 class Node;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "GameScreens.h"
-#include "engine/Image.h"
-#include "engine/Renderer.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // (so auto-removal takes them away) and the endless ones keep going; each font lays out a label.
 #include "AssetDir.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/GLContext.h"
-#include "engine/Label.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Ref.h"
-#include "engine/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/platform/GLContext.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/base/Ref.h"
+#include "engine/render/TextureCache.h"
 
 #include <gtest/gtest.h>
 

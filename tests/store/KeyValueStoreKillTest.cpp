@@ -2,8 +2,8 @@
 // with SIGKILL at a random moment. Whatever it reported must be in the file, and the file must be whole.
 
 #include "SqliteIntegrity.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/base/Log.h"
 
 #include "TempDir.h"
 

@@ -1,6 +1,6 @@
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Trace.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 
 #include "TempDir.h"
 

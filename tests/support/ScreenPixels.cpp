@@ -6,13 +6,13 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/Renderer.h"
-#include "engine/Screenshot.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/nodes/Label.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
 
 namespace screenpixels {
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Image.h"
-#include "engine/Types.h"
+#include "engine/render/Image.h"
+#include "engine/base/Types.h"
 
 namespace eng {
 class Label;

@@ -1,0 +1,409 @@
+#include "engine/store/KeyValueStore.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <filesystem>
+#include <system_error>
+
+namespace eng {
+
+namespace {
+
+// Marks a file as ours, so that some other SQLite database left under our name is not mistaken for a save.
+constexpr int kApplicationId = 0x494E4B50; // "INKP"
+
+enum class Kind : int { Int = 0, Bool = 1, Float = 2, String = 3 };
+
+std::string floatText(float v) {
+    if (std::isnan(v)) return "nan"; // whatever its sign and payload, which the file does not keep
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::string valueText(const std::variant<int, bool, float, std::string>& v) {
+    switch (v.index()) {
+    case 0: return std::to_string(std::get<int>(v));
+    case 1: return std::get<bool>(v) ? "true" : "false";
+    case 2: return floatText(std::get<float>(v));
+    default: return std::get<std::string>(v);
+    }
+}
+
+// A string counts as a number only when all of it is one, so "12abc" stays a string.
+bool parseNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && !std::isnan(out);
+}
+
+// Not a number reads as the default; beyond the int range as the nearest end of it.
+int clampToInt(double d, int fallback) {
+    if (std::isnan(d)) return fallback;
+    if (d >= 2147483647.0) return 2147483647;
+    if (d <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(d);
+}
+
+// A double beyond the float range becomes the infinity of its sign instead of undefined behaviour; one
+// that rounds to the largest float (as the text of that float reads back) becomes that float.
+float toFloat(double d) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    const double roundsToMax = kMax + std::ldexp(1.0, 103); // half a step of the float's last place up there
+    if (std::fabs(d) > kMax) {
+        const float end = std::fabs(d) < roundsToMax ? std::numeric_limits<float>::max()
+                                                      : std::numeric_limits<float>::infinity();
+        return d < 0 ? -end : end;
+    }
+    return static_cast<float>(d);
+}
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Runs a one-row query and returns its first column as text ("" when there is none or it fails).
+bool queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    int rc = sqlite3_step(st);
+    bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (rc == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        out = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+std::string freeAsideName(const std::string& path) {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string base = path + ".unreadable-" + stamp;
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(name, ec); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+bool isTroubleOfTheDisk(int code) {
+    switch (code) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+KeyValueStore* KeyValueStore::getInstance() {
+    static KeyValueStore store;
+    return &store;
+}
+
+KeyValueStore::KeyValueStore() = default;
+
+KeyValueStore::~KeyValueStore() { closeDb(); }
+
+void KeyValueStore::closeDb() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(remove_);
+    upsert_ = remove_ = nullptr;
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void KeyValueStore::closeAndForget() {
+    closeDb();
+    values_.clear();
+    path_.clear();
+    setAsidePath_.clear();
+    writeFailed_ = false;
+}
+
+void KeyValueStore::close() {
+    std::lock_guard lock(mutex_);
+    closeAndForget();
+}
+
+std::string KeyValueStore::getFilePath() const {
+    std::lock_guard lock(mutex_);
+    return path_;
+}
+
+std::string KeyValueStore::getSetAsidePath() const {
+    std::lock_guard lock(mutex_);
+    return setAsidePath_;
+}
+
+bool KeyValueStore::open(const std::string& dataDir) {
+    std::lock_guard lock(mutex_);
+    closeAndForget();
+
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    std::string path = (std::filesystem::path(dataDir) / kFileName).string();
+
+    std::string why;
+    if (openFile(path, why)) return true;
+    // A file another program holds locked is someone's live save, not a broken one: moving it (and its
+    // journal) aside would lose it. This run keeps its save in memory and leaves the file alone.
+    const int code = db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
+    if (why.empty() && (code == SQLITE_BUSY || code == SQLITE_LOCKED)) {
+        closeDb();
+        values_.clear();
+        Log::debug("store", path + " is in use by another program; keeping the save in memory for this run");
+        return false;
+    }
+    // A full disk, a read-only or unreadable folder or a failing device says nothing about the file: it
+    // may be a good save that simply cannot be opened for writing now. Moving it aside would lose the
+    // player's progress on the next run, so it is left as it is and this run keeps its save in memory.
+    if (why.empty() && isTroubleOfTheDisk(code)) {
+        const std::string reason = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        closeDb();
+        values_.clear();
+        Log::debug("store", "cannot open " + path + " (" + reason +
+                                "); the file is left as it is and this run keeps its save in memory");
+        return false;
+    }
+    if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : "cannot open";
+    closeDb();
+    values_.clear();
+    std::error_code existsEc;
+    if (std::filesystem::exists(path, existsEc)) {
+        setAside(path, why);
+        if (openFile(path, why)) return true;
+        closeDb();
+        values_.clear();
+    }
+    Log::debug("store", "cannot use " + path + ", keeping the save in memory");
+    return false;
+}
+
+void KeyValueStore::setAside(const std::string& path, const std::string& why) {
+    std::string aside = freeAsideName(path);
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        Log::debug("store", path + " is not a readable store (" + why + ") and could not be moved aside: " +
+                                ec.message());
+        return;
+    }
+    // The journal files belong to the old file; left behind they would be replayed into the new one.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code e;
+        if (std::filesystem::exists(path + suffix, e)) std::filesystem::rename(path + suffix, aside + suffix, e);
+    }
+    setAsidePath_ = aside;
+    Log::debug("store", path + " is not a readable store (" + why + "); moved aside to " + aside +
+                            ", starting on defaults");
+}
+
+bool KeyValueStore::openFile(const std::string& path, std::string& why) {
+    why.clear();
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db_, 2000);
+
+    // Reading the header is the first thing that fails on a file that is not a database.
+    std::string appId, tables, check, mode;
+    if (!queryText(db_, "PRAGMA application_id", appId)) return false;
+    if (!queryText(db_, "SELECT count(*) FROM sqlite_master", tables)) return false;
+    // Some other program's database under our name is set aside like a broken file, never changed.
+    if (appId != std::to_string(kApplicationId) && tables != "0") {
+        why = "another program's database";
+        return false;
+    }
+    if (!queryText(db_, "PRAGMA quick_check", check)) return false;
+    if (check != "ok") {
+        why = "damaged: " + check;
+        return false;
+    }
+
+    // WAL: a commit is one append to the log, and an interrupted one is simply not there on reopening.
+    // NORMAL skips the fsync at each commit: a killed process loses nothing, a power cut at worst the
+    // last commits, and the file always opens.
+    if (!queryText(db_, "PRAGMA journal_mode=WAL", mode)) return false;
+    if (!exec(db_, mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL")) return false;
+    if (tables == "0") {
+        std::string setId = "PRAGMA application_id=" + std::to_string(kApplicationId);
+        if (!exec(db_, setId.c_str())) return false;
+    }
+    if (!exec(db_, "CREATE TABLE IF NOT EXISTS store(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+                   "value) WITHOUT ROWID"))
+        return false;
+    if (!prepareStatements() || !loadAll()) return false;
+    path_ = path;
+    return true;
+}
+
+bool KeyValueStore::prepareStatements() {
+    return sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO store(key, kind, value) VALUES(?1, ?2, ?3)", -1,
+                              SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v3(db_, "DELETE FROM store WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &remove_,
+                              nullptr) == SQLITE_OK;
+}
+
+bool KeyValueStore::loadAll() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM store", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const unsigned char* k = sqlite3_column_text(st, 0);
+        std::string key(reinterpret_cast<const char*>(k), sqlite3_column_bytes(st, 0));
+        switch (static_cast<Kind>(sqlite3_column_int(st, 1))) {
+        case Kind::Int: values_[key] = sqlite3_column_int(st, 2); break;
+        case Kind::Bool: values_[key] = sqlite3_column_int(st, 2) != 0; break;
+        // SQLite keeps a NaN as NULL; it comes back as the NaN it was, which reads as the default.
+        case Kind::Float:
+            values_[key] = sqlite3_column_type(st, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                                     : toFloat(sqlite3_column_double(st, 2));
+            break;
+        default: {
+            const unsigned char* t = sqlite3_column_text(st, 2);
+            values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "", sqlite3_column_bytes(st, 2));
+        }
+        }
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+const KeyValueStore::Value* KeyValueStore::find(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+int KeyValueStore::getInt(const std::string& key, int defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const Value* v = find(key);
+    if (!v) return defaultValue;
+    switch (v->index()) {
+    case 0: return std::get<int>(*v);
+    case 1: return std::get<bool>(*v) ? 1 : 0;
+    case 2: return clampToInt(std::get<float>(*v), defaultValue);
+    default: {
+        double d;
+        return parseNumber(std::get<std::string>(*v), d) ? clampToInt(d, defaultValue) : defaultValue;
+    }
+    }
+}
+
+bool KeyValueStore::getBool(const std::string& key, bool defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const Value* v = find(key);
+    if (!v) return defaultValue;
+    switch (v->index()) {
+    case 0: return std::get<int>(*v) != 0;
+    case 1: return std::get<bool>(*v);
+    case 2: return std::isnan(std::get<float>(*v)) ? defaultValue : std::get<float>(*v) != 0.0f;
+    default: {
+        const std::string& s = std::get<std::string>(*v);
+        if (s == "true") return true;
+        if (s == "false") return false;
+        double d;
+        return parseNumber(s, d) ? d != 0.0 : defaultValue;
+    }
+    }
+}
+
+float KeyValueStore::getFloat(const std::string& key, float defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const Value* v = find(key);
+    if (!v) return defaultValue;
+    switch (v->index()) {
+    case 0: return static_cast<float>(std::get<int>(*v));
+    case 1: return std::get<bool>(*v) ? 1.0f : 0.0f;
+    case 2: return std::isnan(std::get<float>(*v)) ? defaultValue : std::get<float>(*v);
+    default: {
+        double d;
+        return parseNumber(std::get<std::string>(*v), d) ? toFloat(d) : defaultValue;
+    }
+    }
+}
+
+std::string KeyValueStore::getString(const std::string& key, const std::string& defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const Value* v = find(key);
+    return v ? valueText(*v) : defaultValue;
+}
+
+bool KeyValueStore::hasKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return find(key) != nullptr;
+}
+
+void KeyValueStore::setInt(const std::string& key, int value) { write(key, value); }
+void KeyValueStore::setBool(const std::string& key, bool value) { write(key, value); }
+void KeyValueStore::setFloat(const std::string& key, float value) { write(key, value); }
+void KeyValueStore::setString(const std::string& key, const std::string& value) { write(key, value); }
+
+void KeyValueStore::write(const std::string& key, const Value& value) {
+    std::lock_guard lock(mutex_);
+    values_[key] = value;
+    if (upsert_) {
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()));
+        switch (value.index()) {
+        case 0: sqlite3_bind_int(upsert_, 3, std::get<int>(value)); break;
+        case 1: sqlite3_bind_int(upsert_, 3, std::get<bool>(value) ? 1 : 0); break;
+        case 2: sqlite3_bind_double(upsert_, 3, std::get<float>(value)); break;
+        default: {
+            const std::string& s = std::get<std::string>(value);
+            sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        }
+        if (sqlite3_step(upsert_) != SQLITE_DONE) {
+            if (!writeFailed_) Log::debug("store", "cannot write " + key + ": " + sqlite3_errmsg(db_));
+            writeFailed_ = true;
+        }
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+    }
+    Trace::line("store " + key + "=" + valueText(value));
+}
+
+void KeyValueStore::deleteKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    values_.erase(key);
+    if (remove_) {
+        sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (sqlite3_step(remove_) != SQLITE_DONE) writeFailed_ = true;
+        sqlite3_reset(remove_);
+        sqlite3_clear_bindings(remove_);
+    }
+}
+
+bool KeyValueStore::flush() {
+    std::lock_guard lock(mutex_);
+    bool ok = !writeFailed_;
+    writeFailed_ = false;
+    return ok;
+}
+
+} // namespace eng
