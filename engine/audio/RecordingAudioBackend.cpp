@@ -1,6 +1,24 @@
 #include "engine/audio/RecordingAudioBackend.h"
 
+#include <filesystem>
+
+#include "engine/base/Log.h"
+
 namespace eng {
+
+namespace {
+
+// Whether a real device could play the file: there is one, and it is not empty. An empty file is what a
+// decoder refuses at once, so it is named in the log as the real backends name it, once.
+bool playable(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) != 0 || ec) return true;
+    Log::debugOnce("audio", "cannot decode " + path + ": empty file");
+    return false;
+}
+
+} // namespace
 
 void RecordingAudioBackend::setMoment(double seconds) {
     std::lock_guard lock(mutex_);
@@ -87,7 +105,7 @@ void RecordingAudioBackend::playEffect(unsigned id, const std::string& file, con
     Call& c = record(Op::PlayEffect);
     c.id = id;
     c.file = file;
-    c.found = !path.empty();
+    c.found = playable(path);
     c.loop = loop;
     c.pitch = pitch;
     c.pan = pan;
@@ -134,7 +152,7 @@ void RecordingAudioBackend::playMusic(const std::string& file, const std::string
     std::lock_guard lock(mutex_);
     Call& c = record(Op::PlayMusic);
     c.file = file;
-    c.found = !path.empty();
+    c.found = playable(path);
     c.loop = loop;
     music_ = c.found ? file : std::string();
     musicPaused_ = false;

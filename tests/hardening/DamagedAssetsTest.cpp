@@ -53,7 +53,7 @@ struct Case {
     const char* what;
     const char* file;
     Damage damage;
-    const char* log;  // the log line expected once ("" when the headless run never reads the file)
+    const char* log;  // the log line expected once; @ stands for the damaged file's path
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what << " (" << c.file << ")"; }
@@ -80,9 +80,7 @@ TEST_P(DamagedAssets, TheLevelIsStillPlayedThroughEveryScreen) {
         EXPECT_TRUE(run.Has(step)) << step;
     std::string log = c.log;
     if (log.find("@") != std::string::npos) log.replace(log.find("@"), 1, target.string());
-    if (!log.empty()) {
-        EXPECT_EQ(run.Count("log " + log), 1) << "log " << log << "\n" << run.Dump();
-    }
+    EXPECT_EQ(run.Count("log " + log), 1) << "log " << log << "\n" << run.Dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"missing backdrop", "MS_Bg.png", kRemove, "textures missing picture MS_Bg.png"},
         Case{"missing character frame", "FrontCharacter4_1.png", kRemove, "textures missing picture FrontCharacter4_1.png"},
-        Case{"missing design form", "BlackLineSticker3_6.png", kRemove, ""},
+        // Seed 3's first job is design 6 of category 3: its black lines are read when the drawing opens.
+        Case{"missing design form", "BlackLineSticker3_6.png", kRemove,
+             "textures missing picture BlackLineSticker3_6.png"},
         Case{"missing sound", "common tap.mp3", kRemove, "audio missing sound common tap.mp3"},
         Case{"missing particle file", "ToolApplyParticle.plist", kRemove,
              "particles cannot read the particle file ToolApplyParticle.plist (missing)"},
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
              "textures cannot decode the picture TattooShop_bg.png (not a whole PNG)"},
         Case{"picture with a bad checksum", "MS_Bg.png", kBadChecksum,
              "textures cannot decode the picture MS_Bg.png (not a whole PNG)"},
-        Case{"empty sound", "common tap.mp3", kEmpty, ""},
+        Case{"empty sound", "common tap.mp3", kEmpty, "audio cannot decode @: empty file"},
         Case{"particle file that is not XML", "ToolApplyParticle.plist", kText,
              "particles cannot read the particle file ToolApplyParticle.plist"},
         Case{"font that is not a font", "GROBOLD.ttf", kText, "fonts cannot open the font @"}),

@@ -31,7 +31,7 @@ TEST_P(OddSave, IsPlayedFromAndWrittenBackSane) {
     ASSERT_TRUE(store->open(box.dataDir()));
     store->setBool("FirstInstall", true);  // so the launch keeps what it finds instead of starting afresh
     c.coins(*store);
-    store->setInt("CategoryUnlock5", 7);         // a flag that is neither 0 nor 1
+    store->setInt("CategoryUnlock2", 7);         // a flag that is neither 0 nor 1, on a category day 1 opens
     store->setBool("LevelUnlocked_1_999", true);  // a level the season does not have
     store->setString("SeasonUnlock2", "yes");     // a flag as a word
     store->setInt("CurrentDay", 999);
@@ -52,11 +52,11 @@ TEST_P(OddSave, IsPlayedFromAndWrittenBackSane) {
     EXPECT_GT(coinWrites, 0) << "the level's customers paid";
     EXPECT_TRUE(run.Has("store CurrentDay=10")) << "the day is today's again";
     EXPECT_TRUE(run.Has("store SpineResetData=1000"));
-    for (const auto& [key, value] : run.LastStoreValues()) {
-        if (key == "CategoryUnlock5") {
-            EXPECT_TRUE(value == "7" || value == "1") << value;
-        }
-    }
+    // The category board of the first day opens category 2 again, and writes it back as a plain flag.
+    std::string category2;
+    for (const auto& [key, value] : run.LastStoreValues())
+        if (key == "CategoryUnlock2") category2 = value;
+    EXPECT_EQ(category2, "1") << "the odd flag was not written back as open";
 
     ASSERT_TRUE(store->open(box.dataDir()));
     EXPECT_GE(store->getInt("GameCoin"), c.lowest);
