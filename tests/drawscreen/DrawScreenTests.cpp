@@ -117,7 +117,11 @@ TEST_F(DrawScreen, OpensInSizingWithTheStickerShownAndEverythingElseWaiting) {
     EXPECT_FALSE(isExtraCoinGive());
     EXPECT_EQ(GameEvents("game phase"),
               (std::vector<std::string>{"game phase name=opening", "game phase name=sizing"}));
-    EXPECT_GE(EffectsPlayed("play area music.mp3") + int(audio().getCalls(eng::RecordingAudioBackend::Op::PlayMusic).size()), 1);
+    const auto tunes = audio().getCalls(eng::RecordingAudioBackend::Op::PlayMusic);
+    ASSERT_FALSE(tunes.empty());
+    EXPECT_EQ(tunes.back().file, "play area music.mp3");
+    EXPECT_TRUE(tunes.back().loop);
+    EXPECT_EQ(EffectsPlayed("play area music.mp3"), 0);
 }
 
 TEST_F(DrawScreen, TouchesDuringTheFirstSecondAreIgnored) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 
 #include "ScreenFixture.h"
 #include "app/GameState.h"
@@ -32,6 +33,8 @@
 #include "shop/CommonClass.h"
 #include "shop/PlayArea.h"
 #include "shop/PurchaseCoinPopup.h"
+#include "app/ScreenLinks.h"
+#include "drawing/TattoDrawView.h"
 
 namespace {
 
@@ -730,6 +733,58 @@ TEST_F(ExitPopUpTest, ContinueSlidesTheBoardAwayAndStays) {
     EXPECT_EQ(Find<ExitPopUp>(running()), nullptr);
     EXPECT_EQ(running()->getChildren()[0], screen);
     EXPECT_EQ(Find<SubLevelScreen>(running()), nullptr);
+}
+
+// ---- music ---------------------------------------------------------------------------------------
+
+// Every screen with a tune of its own starts it as background music that loops, never as a one-shot
+// effect that falls silent after one play.
+class MusicTest : public ScreenFixture {};
+
+TEST_F(MusicTest, EveryScreenWithATunePlaysItAsLoopingBackgroundMusic) {
+    using Op = eng::RecordingAudioBackend::Op;
+    struct Case {
+        const char* screen;
+        std::function<eng::Scene*()> make;
+        const char* tune;
+    };
+    const Case cases[] = {
+        {"main screen", [] { return MainScreen::createScene(); }, "main screen music.mp3"},
+        {"season screen", [] { return MainLevelScreen::createScene(); }, "level screen music.mp3"},
+        {"shop floor", [] { return PlayArea::createScene(); }, "selection area music.mp3"},
+        {"design book",
+         [] {
+             SelectedCategory = 2;
+             return DesignBookScene();
+         },
+         "selection area music.mp3"},
+        {"drawing screen",
+         [] {
+             WhichCharacter = 2;
+             SelectedBodyPart = 4;
+             SelectedCategory = 2;
+             SelectedTattoo = 0;
+             return TattoDrawView::createScene();
+         },
+         "play area music.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        WhichSeason = 1;
+        WhichDay = 1;
+        audio().clearCalls();
+        Run(c.make());
+        Advance(2.5f);
+        const auto tunes = audio().getCalls(Op::PlayMusic);
+        ASSERT_FALSE(tunes.empty()) << "no background music";
+        EXPECT_EQ(tunes.back().file, c.tune);
+        EXPECT_TRUE(tunes.back().loop) << "the tune plays once and stops";
+        EXPECT_TRUE(tunes.back().found);
+        EXPECT_EQ(EffectsPlayed(c.tune), 0) << "the tune was played as a sound effect";
+        EXPECT_EQ(audio().getMusicFile(), c.tune);
+        EXPECT_FALSE(audio().isMusicPaused());
+        eng::Director::destroyInstance();
+    }
 }
 
 }  // namespace
