@@ -26,6 +26,7 @@
 #include "engine/render/Texture2D.h"
 #include "app/ScreenLinks.h"
 #include "drawing/TattoDrawView.h"
+#include "drawing/VuSpriteFloodFill.h"
 #include "engine/scene/EventDispatcher.h"
 #include "menus/MainLevelScreen.h"
 #include "menus/MainScreen.h"
@@ -84,7 +85,8 @@ bool until(GameScreens& s, const std::function<bool()>& done, float seconds) {
     return done();
 }
 
-// Day 16 of season 1 drawn for six customers, all seated, and the artist at the counter.
+// Day 16 of season 1 drawn for six customers, all seated, and the artist at the counter; null when the
+// floor is not that.
 PlayArea* openShopFloor(GameScreens& s) {
     WhichSeason = 1;
     WhichDay = 16;
@@ -92,19 +94,26 @@ PlayArea* openShopFloor(GameScreens& s) {
     eng::Random::setSource([] { return 2u; });
     eng::Scene* scene = PlayArea::createScene();
     eng::Random::setSource({});
-    s.run(scene);
+    if (!s.run(scene)) return nullptr;
     s.advance(36.0f);
-    return find<PlayArea>(s.running());
+    PlayArea* shop = find<PlayArea>(s.running());
+    if (!shop || shop->customers().size() != 6) return nullptr;
+    for (int i = 0; i < 6; ++i)
+        if (shop->stateOf(i) != PlayArea::CustomerState::Seated) return nullptr;
+    return shop;
 }
 
-// The drawing screen pushed over a stand-in for the shop floor, with a job's order and design.
+// The drawing screen pushed over a stand-in for the shop floor, with a job's order and design, peeled
+// and with its tools in; null when it did not get there.
 TattoDrawView* openDrawingScreen(GameScreens& s) {
     WhichCharacter = 2;
     SelectedBodyPart = 4;
     SelectedCategory = 2;
     SelectedTattoo = 0;
-    s.run(eng::Scene::create());
-    eng::Director::getInstance()->pushScene(TattoDrawView::createScene());
+    if (!s.run(eng::Scene::create())) return nullptr;
+    eng::Scene* scene = TattoDrawView::createScene();
+    if (!scene) return nullptr;
+    eng::Director::getInstance()->pushScene(scene);
     s.advance(2 * kStep);
     auto* view = find<TattoDrawView>(s.running());
     if (!view) return nullptr;
@@ -113,17 +122,17 @@ TattoDrawView* openDrawingScreen(GameScreens& s) {
     s.advance(0.6f);
     tap(s, windowOf(view->blueLineSticker()));
     s.advance(1.6f);
-    return view;
+    return view->phase() == TattoDrawView::Phase::Tracing ? view : nullptr;
 }
 
 // Takes the tattoo machine and traces: `moves` moves with its tip on the design; the finger stays down
-// where it returns.
-eng::Vec2 trace(GameScreens& s, TattoDrawView* view, int moves) {
+// where it returns. False when the machine was not taken or the moves did not all count.
+bool trace(GameScreens& s, TattoDrawView* view, int moves, eng::Vec2& finger) {
     ++g_finger;
-    eng::Vec2 finger = windowOf(view->tracingTool());
+    finger = windowOf(view->tracingTool());
     touch(eng::TouchPhase::BEGAN, finger);
     s.advance(kStep);
-    if (!view->tattooMachine()) return finger;
+    if (!view->tattooMachine()) return false;
     // The machine's tip (its box's lower-left corner) sits away from the finger.
     const eng::Vec2 tipFromFinger = view->tattooMachine()->getBoundingBox().origin - view->convertToNodeSpace(finger);
     const eng::Vec2 at = view->convertToNodeSpace(windowOf(view->blueLineSticker())) - tipFromFinger;
@@ -132,7 +141,8 @@ eng::Vec2 trace(GameScreens& s, TattoDrawView* view, int moves) {
         touch(eng::TouchPhase::MOVED, finger);
         s.advance(kStep);
     }
-    return finger;
+    return moves >= TattoDrawView::kTracedOpacity ? view->colouringLayer()->isVisible()
+                                                 : view->darkLineSticker2()->getOpacity() == moves;
 }
 
 constexpr eng::Vec2 kBookNext{504, 512 + (206 - 512) * 0.8f};
@@ -143,94 +153,115 @@ const std::vector<GameScreens::Screen>& GameScreens::all() {
     static const std::vector<Screen> screens = {
         {"splash",
          [](GameScreens& s) {
-             s.run(SplashScreen::createScene());
+             if (!s.run(SplashScreen::createScene())) return false;
              s.advance(0.5f);
+             return find<SplashScreen>(s.running()) != nullptr;
          }},
         {"main",
          [](GameScreens& s) {
-             s.run(MainScreen::createScene());
+             if (!s.run(MainScreen::createScene())) return false;
              s.advance(1.5f);
+             return find<MainScreen>(s.running()) != nullptr;
          }},
         {"season_spotlight",
          [](GameScreens& s) {
              // A first visit: the spotlight opens a second after the screen and fades in over 1.2 s.
              eng::KeyValueStore::getInstance()->setBool("isFirstTimeHintForSeason", false);
-             s.run(MainLevelScreen::createScene());
+             if (!s.run(MainLevelScreen::createScene())) return false;
              s.advance(2.5f);
+             return find<MainLevelScreen>(s.running()) != nullptr;
          }},
         {"season_offer",
          [](GameScreens& s) {
              eng::KeyValueStore::getInstance()->setBool("isFirstTimeHintForSeason", true);
-             s.run(MainLevelScreen::createScene());
+             if (!s.run(MainLevelScreen::createScene())) return false;
              s.advance(1.0f);
-             if (eng::Node* layer = screenLayer(s))
-                 if (auto* offer = CategoryPopup::create()) layer->addChild(offer, 100);
+             eng::Node* layer = screenLayer(s);
+             auto* offer = layer ? CategoryPopup::create() : nullptr;
+             if (!offer) return false;
+             layer->addChild(offer, 100);
              s.advance(1.5f);
+             return true;
          }},
         {"level",
          [](GameScreens& s) {
-             s.run(SubLevelScreen::createScene());
+             if (!s.run(SubLevelScreen::createScene())) return false;
              s.advance(2.0f);
+             return find<SubLevelScreen>(s.running()) != nullptr;
          }},
         {"coin_shop_over_level",
          [](GameScreens& s) {
-             s.run(SubLevelScreen::createScene());
+             if (!s.run(SubLevelScreen::createScene())) return false;
              s.advance(1.0f);
-             if (eng::Node* layer = screenLayer(s))
-                 if (auto* shop = PurchaseCoinPopup::create()) layer->addChild(shop, 100);
+             eng::Node* layer = screenLayer(s);
+             auto* shop = layer ? PurchaseCoinPopup::create() : nullptr;
+             if (!shop) return false;
+             layer->addChild(shop, 100);
              s.advance(1.5f);
+             return true;
          }},
-        {"shop_floor", [](GameScreens& s) { openShopFloor(s); }},
+        {"shop_floor", [](GameScreens& s) { return openShopFloor(s) != nullptr; }},
         {"conversation_step5",
          [](GameScreens& s) {
              PlayArea* shop = openShopFloor(s);
-             if (!shop || shop->customers().empty()) return;
+             if (!shop) return false;
              tap(s, windowOf(shop->customers()[0]));
-             if (!until(s, [&] { return find<TalkingPopup>(shop) != nullptr; }, 3.0f)) return;
+             if (!until(s, [&] { return find<TalkingPopup>(shop) != nullptr; }, 3.0f)) return false;
              TalkingPopup* talk = find<TalkingPopup>(shop);
              // Next shows when a line is typed and hides when it is tapped.
              while (talk->step() < 5) {
-                 if (!until(s, [&] { return talk->nextButton()->isVisible(); }, 4.0f)) return;
+                 if (!until(s, [&] { return talk->nextButton()->isVisible(); }, 4.0f)) return false;
                  tap(s, windowOf(talk->nextButton()));
-                 if (!until(s, [&] { return !talk->nextButton()->isVisible(); }, 1.0f)) return;
+                 if (!until(s, [&] { return !talk->nextButton()->isVisible(); }, 1.0f)) return false;
              }
              s.advance(1.0f);
+             return talk->step() == 5 && find<TalkingPopup>(shop) == talk;
          }},
         {"category_board",
          [](GameScreens& s) {
              PlayArea* shop = openShopFloor(s);
              WhichCharacter = 2;
              SelectedBodyPart = 3;
-             if (shop)
-                 if (auto* board = CategorySelectionView::create()) shop->addChild(board, 100);
+             auto* board = shop ? CategorySelectionView::create() : nullptr;
+             if (!board) return false;
+             shop->addChild(board, 100);
              s.advance(1.5f);
+             return true;
          }},
         {"design_book",
          [](GameScreens& s) {
              SelectedCategory = 2;
-             s.run(DesignBookScene());
+             if (!s.run(DesignBookScene())) return false;
              s.advance(1.0f);
+             return find<TattooSelectionView>(s.running()) != nullptr;
          }},
         {"design_book_turning",
          [](GameScreens& s) {
              SelectedCategory = 2;
-             s.run(DesignBookScene());
+             if (!s.run(DesignBookScene())) return false;
              s.advance(1.0f);
+             auto* book = find<TattooSelectionView>(s.running());
+             if (!book) return false;
              tap(s, kBookNext);
              s.advance(16 * kStep);  // half of the turn's 36 steps
+             return book->getTag() == -1;  // the busy marker: a page is turning
          }},
         {"drawing_tracing",
          [](GameScreens& s) {
-             if (TattoDrawView* view = openDrawingScreen(s)) trace(s, view, 120);
+             TattoDrawView* view = openDrawingScreen(s);
+             eng::Vec2 finger;
+             return view && trace(s, view, 120, finger);
          }},
         {"drawing_colouring",
          [](GameScreens& s) {
              TattoDrawView* view = openDrawingScreen(s);
-             if (!view) return;
-             touch(eng::TouchPhase::ENDED, trace(s, view, TattoDrawView::kTracedOpacity));
+             eng::Vec2 finger;
+             if (!view || !trace(s, view, TattoDrawView::kTracedOpacity, finger)) return false;
+             touch(eng::TouchPhase::ENDED, finger);
              s.advance(0.6f);
              tap(s, windowOf(view->colourTool()));
              s.advance(1.8f);
+             return view->phase() == TattoDrawView::Phase::Colouring;
          }},
     };
     return screens;
@@ -290,14 +321,14 @@ bool GameScreens::show(const std::string& name) {
     if (!ok() || it == screens.end()) return false;
     gl_->makeCurrent();
     start();
-    it->show(*this);
-    return running() != nullptr;
+    return it->show(*this) && running() != nullptr;
 }
 
-void GameScreens::run(eng::Scene* scene) {
-    if (!scene) return;
+bool GameScreens::run(eng::Scene* scene) {
+    if (!scene) return false;
     eng::Director::getInstance()->runWithScene(scene);
     advance(kStep);
+    return true;
 }
 
 void GameScreens::advance(float seconds) {

@@ -22,8 +22,9 @@ public:
 
     struct Screen {
         std::string name;
-        // Makes the screen the running one and steps it to the moment that is drawn.
-        std::function<void(GameScreens&)> show;
+        // Makes the screen the running one and steps it to the moment that is drawn; false when a step on
+        // the way failed, so that no other frame stands in for the screen's.
+        std::function<bool(GameScreens&)> show;
     };
     static const std::vector<Screen>& all();
 
@@ -35,7 +36,8 @@ public:
     GameScreens& operator=(const GameScreens&) = delete;
     bool ok() const { return gl_ != nullptr; }
 
-    // Starts afresh (new director and save) and shows the named screen; false for an unknown name.
+    // Starts afresh (new director and save) and shows the named screen; false for an unknown name or a
+    // screen that did not reach its moment.
     bool show(const std::string& name);
 
     // One frame of root (the running scene when null) as it stands, without stepping: visit, draw, glFinish.
@@ -48,8 +50,8 @@ public:
 
     // A fresh director and save with the launch's settings, nothing running yet.
     void start();
-    // For the screen table.
-    void run(eng::Scene* scene);
+    // For the screen table: false when there is no scene to run.
+    bool run(eng::Scene* scene);
     void advance(float seconds);
     eng::Scene* running() const;
 

@@ -16,7 +16,7 @@ TEST(ScreenPixels, SavingsLeaveEveryPixelAsItWas) {
     ASSERT_TRUE(screens.ok()) << "no headless GL context";
     for (const GameScreens::Screen& screen : GameScreens::all()) {
         SCOPED_TRACE(screen.name);
-        ASSERT_TRUE(screens.show(screen.name));
+        ASSERT_TRUE(screens.show(screen.name)) << "the screen did not reach the moment it is drawn at";
         eng::Renderer plain;
         plain.setTrimming(false);
         screens.drawFrame(plain);
