@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "DrawScreenFixture.h"
@@ -404,6 +405,61 @@ TEST_F(DrawScreen, TheExitButtonOpensTheExitPopup) {
     EXPECT_NE(Find<ExitPopUp>(view), nullptr);
 }
 
+// The exit button opens the exit popup whatever step the job has reached.
+TEST_F(DrawScreen, TheExitButtonWorksInEveryPhase) {
+    struct Case {
+        const char* phase;
+        std::function<void()> reach;
+    };
+    const Case cases[] = {
+        {"sizing", [this] { PassOpening(); }},
+        {"peeling",
+         [this] {
+             PassOpening();
+             FinishSizing();
+         }},
+        {"tools in",
+         [this] {
+             PassOpening();
+             FinishSizing();
+             PeelSticker();
+         }},
+        {"tracing, the machine put down half way",
+         [this] {
+             PassOpening();
+             FinishSizing();
+             PeelSticker();
+             TraceMoves(100);
+         }},
+        {"tracing done",
+         [this] {
+             PassOpening();
+             FinishSizing();
+             PeelSticker();
+             TraceMoves(TattoDrawView::kTracedOpacity);
+             Advance(0.6f);
+         }},
+        {"colouring", [this] { RunToColouring(); }},
+        {"colouring, after a fill",
+         [this] {
+             RunToColouring();
+             TapAt(WindowOf(View()->darkLineSticker1()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        Open(Job{});
+        c.reach();
+        TattoDrawView* view = View();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(Find<ExitPopUp>(view), nullptr);
+        TapAt(WindowOf(view->exitButton()));
+        Advance(0.5f);
+        EXPECT_NE(Find<ExitPopUp>(view), nullptr) << "the exit button did nothing";
+        eng::Director::destroyInstance();
+    }
+}
+
 TEST_F(DrawScreen, EveryPhaseIsTracedInOrder) {
     Open(Job{});
     RunToColouring();
@@ -449,6 +505,54 @@ TEST_F(DrawScreen, TheFinishedTattooGoesIntoTheGalleryAsThePlayerSawIt) {
     EXPECT_EQ(corner.a, 255);
     const eng::Color4B backing = at(WindowOf(view->panels().colourBacking()));
     EXPECT_NE(backing, (eng::Color4B{156, 191, 230, 255}));
+}
+
+// The gallery keeps the tattoo, not the screen: its picture is the body part with the traced and
+// coloured design exactly as they look drawn alone, with no panel, button, bar, label or hint over them.
+TEST_F(DrawScreen, TheGalleryPictureIsTheBodyPartAndItsColoursAlone) {
+    Open(Job{3, 9});  // Stella's HAND
+    RunToColouring();
+    TattoDrawView* view = View();
+    const eng::Vec2 design = WindowOf(view->darkLineSticker1());
+    TapAt(design);
+    // The hint bar and the instruction label stand where they are at the end of a job.
+    TapAt(WindowOf(view->finalDoneButton()));
+    TattooGallery::WaitIdle();
+    const auto written = GameEvents("game gallery file=");
+    ASSERT_EQ(written.size(), 1u);
+    eng::Image picture;
+    ASSERT_TRUE(picture.initWithImageFile(dataDir_ + "/gallery/" + written[0].substr(18)));
+    ASSERT_EQ(picture.getWidth(), 768);
+    ASSERT_EQ(picture.getHeight(), 1024);
+
+    // The same moment drawn with everything but the body layer hidden.
+    for (eng::Node* child : view->getChildren()) child->setVisible(child == view->bodyLayer());
+    const screenpixels::Screenshot alone = Shot("gallery-expected.png");
+    ASSERT_TRUE(alone.valid());
+
+    // Where the gallery holds a whole pixel, it is the pixel drawn alone; where it holds nothing, nothing
+    // was drawn alone either. Differences are counted by region, so a stray screen part is named.
+    int wrong = 0, opaque = 0, painted = 0;
+    int firstX = -1, firstY = -1;
+    for (int y = 0; y < 1024; ++y) {
+        for (int x = 0; x < 768; ++x) {
+            const uint8_t* g = picture.getData() + (size_t(1023 - y) * 768 + size_t(x)) * 4;
+            const eng::Color4B a = alone.pixel(x, 1023 - y);
+            bool same = true;
+            if (g[3] == 255) {
+                ++opaque;
+                same = std::abs(g[0] - a.r) <= 2 && std::abs(g[1] - a.g) <= 2 && std::abs(g[2] - a.b) <= 2;
+                painted += g[0] == 156 && g[1] == 191 && g[2] == 230;
+            }
+            if (!same && wrong++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+        }
+    }
+    EXPECT_GT(opaque, 768 * 1024 / 4) << "the body part is missing";
+    EXPECT_GT(painted, 500) << "the colours are missing";
+    EXPECT_LT(wrong, 200) << "first differing pixel at window (" << firstX << ", " << firstY << ")";
 }
 
 TEST_F(DrawScreen, AGalleryThatCannotBeWrittenCostsOneLogLine) {
