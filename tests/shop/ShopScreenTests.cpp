@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -20,6 +22,7 @@
 #include "engine/base/Random.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/base/Trace.h"
 #include "menus/ExitPopUp.h"
 #include "menus/SubLevelScreen.h"
 #include "selection/CategorySelectionView.h"
@@ -540,6 +543,84 @@ TEST_F(TalkTest, SevenStepsBySirOrMamWithNextOnlyAfterEachLine) {
         EXPECT_EQ(Find<TalkingPopup>(layer_), nullptr);
         eng::Director::destroyInstance();
     }
+}
+
+// What the conversation shows is the order it drew, as the trace tells it: the body part's sentence and
+// picture, and the names of the three wished colours, each from the tables of the game's content.
+TEST_F(TalkTest, TheLinesPictureAndColourNamesAreThoseOfTheTracedOrder) {
+    const char* const sentences[18] = {"",
+                                       "I want to have a tattoo on my ankle.",
+                                       "I want my arm tattooed.",
+                                       "On my back.",
+                                       "My biceps will be great.",
+                                       "My Calf.",
+                                       "I want to have a tattoo on my ear.",
+                                       "I want my foot tattooed.",
+                                       "On my forearm.",
+                                       "My hand will be great.",
+                                       "My knee.",
+                                       "I want to have a tattoo on my leg.",
+                                       "I want to my neck tattooed.",
+                                       "On my ribcage.",
+                                       "My shoulder will be great.",
+                                       "My stomach.",
+                                       "I want to have a tattoo on my thigh.",
+                                       "I want my wrist tattooed."};
+    const char* const colourNames[9] = {"", "BLUE", "GREEN", "ORANGE", "YELLOW", "PURPLE", "RED", "GREY", "PINK"};
+    std::vector<std::string> trace;
+    eng::Trace::setSink([&](const std::string& line) { trace.push_back(line); });
+    struct Unsink {
+        ~Unsink() { eng::Trace::setSink(nullptr); }
+    } unsink;
+
+    std::set<int> bodies;
+    for (const auto [character, seed] : {std::pair{3, 11u}, std::pair{1, 29u}, std::pair{6, 4u}}) {
+        SCOPED_TRACE("customer " + std::to_string(character) + ", seed " + std::to_string(seed));
+        trace.clear();
+        eng::Random::seed(seed);
+        TalkingPopup* talk = OpenTalk(character);
+        int body = 0, colours[3] = {0, 0, 0};
+        for (const std::string& line : trace)
+            if (line.rfind("game order ", 0) == 0)
+                ASSERT_EQ(std::sscanf(line.c_str(), "game order body=%d category=%*d colours=%d,%d,%d", &body,
+                                      &colours[0], &colours[1], &colours[2]),
+                          4)
+                    << line;
+        ASSERT_GE(body, 1) << "no order traced";
+        ASSERT_LE(body, 17);
+        bodies.insert(body);
+
+        Advance(1.0f);
+        for (int step = 1; step <= 3; ++step) Advance1(talk);
+        EXPECT_EQ(Advance1(talk), sentences[body]);
+        ASSERT_GE(Until([&] { return NextShown(talk); }, 3.0f), 0);
+        char picture[64];
+        std::snprintf(picture, sizeof picture, "BodyPart4Girl0%d_%d.png", character, body - 1);
+        EXPECT_EQ(Showing(talk->bodyPartPicture()), picture);
+        // Drawn where it stands, seen without the dimmer that lies over it.
+        auto* dimmer = const_cast<eng::Sprite*>(screenpixels::SpriteShowing(talk, "Complete_PopupBg.png"));
+        ASSERT_NE(dimmer, nullptr);
+        dimmer->setVisible(false);
+        EXPECT_TRUE(screenpixels::PictureDrawn(Shot("talk-body.png"), picture, talk->bodyPartPicture(), {24, 0.5f}));
+        dimmer->setVisible(true);
+
+        // Step 5 with the colours wished.
+        eng::Random::setSource([] { return 1u; });
+        EXPECT_EQ(Advance1(talk), "I want these colours in my tattoo.");
+        eng::Random::setSource({});
+        ASSERT_EQ(ColorPreference, 2);
+        Advance(2.0f);
+        const screenpixels::Screenshot shot = Shot("talk-colours.png");
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_GE(colours[i], 1);
+            ASSERT_LE(colours[i], 8);
+            EXPECT_EQ(talk->colourLabel(i)->getString(), colourNames[colours[i]]);
+            EXPECT_TRUE(screenpixels::TextDrawn(shot, talk->colourLabel(i)));
+        }
+        eng::Director::destroyInstance();
+    }
+    EXPECT_GT(bodies.size(), 1u) << "the seeds drew one body part: choose others";
 }
 
 TEST_F(TalkTest, LinesAreTypedEvenlyOverTheirTime) {
