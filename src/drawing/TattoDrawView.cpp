@@ -379,6 +379,11 @@ void TattoDrawView::FinishJob() {
     // The letter-and-number book lies between the design book and this screen for letters and digits.
     const int pops = (SelectedCategory == kAlphabetCategory || SelectedCategory == kNumberCategory) ? 3 : 2;
     GameEvent("done", {{"pops", std::to_string(pops)}});
+    // A drawing left enlarged goes back to its own size and place: the gallery keeps the whole tattoo, and
+    // the screen shows it whole while it goes.
+    zoom_->touchesDisabled = true;
+    bodyLayer_->setScale(1.0f);
+    bodyLayer_->setPosition(eng::Vec2{0, 0});
     // Told after the job's end: the gallery writes on its own thread and traces the file when it is
     // written, which a busy machine may let happen before this thread has gone one line further.
     TattooGallery::Save(this, bodyLayer_, WhichCharacter, SelectedBodyPart);

@@ -353,6 +353,102 @@ TEST_F(DrawScreen, ATapFillsADragDoesNotAndNeitherDoesATapBesideTheDesign) {
     EXPECT_NE(GameEvents("game fill").back().find("pixels=0"), std::string::npos);
 }
 
+// Pixels of the fill colour in a shot: how many, and their mean column.
+struct Painted {
+    int count = 0;
+    float meanX = 0;
+};
+Painted PaintedIn(const screenpixels::Screenshot& shot, eng::Color3B colour) {
+    Painted p;
+    double sumX = 0;
+    for (int row = 0; row < 1024; ++row)
+        for (int x = 0; x < 768; ++x) {
+            const eng::Color4B c = shot.pixel(x, row);
+            if (std::abs(c.r - colour.r) <= 4 && std::abs(c.g - colour.g) <= 4 && std::abs(c.b - colour.b) <= 4) {
+                ++p.count;
+                sumX += x;
+            }
+        }
+    if (p.count) p.meanX = static_cast<float>(sumX / p.count);
+    return p;
+}
+
+// While colouring, two fingers zoom the drawing, one finger pans it once it is enlarged, a tap on the
+// enlarged design paints the area under the finger, and the job ends with the drawing back at its size.
+TEST_F(DrawScreen, ZoomAndPanWhileColouring) {
+    const eng::Color3B blue{156, 191, 230};  // the first shade, on the colour tool when colouring starts
+    Open(Job{3, 9});                         // Stella's HAND
+    RunToColouring();
+    TattoDrawView* view = View();
+    eng::Node* body = view->bodyLayer();
+    const eng::Vec2 unzoomed = body->getPosition();
+    ASSERT_FLOAT_EQ(body->getScale(), 1.0f);
+    auto* events = eng::Director::getInstance()->getEventDispatcher();
+    auto send = [&](eng::TouchPhase phase, std::vector<eng::TouchPoint> points) {
+        events->dispatchTouches(phase, points);
+        Frames(1);
+    };
+
+    // A touch on the design hands pinching and panning to the zoom controller (and paints a small area
+    // that shows how the drawing is scaled and moved).
+    const eng::Vec2 c = WindowOf(view->darkLineSticker1());
+    send(eng::TouchPhase::BEGAN, {{1, c + eng::Vec2{0, 30}}});
+    send(eng::TouchPhase::ENDED, {{1, c + eng::Vec2{0, 30}}});
+    Advance(3.5f);  // the pinch hint has gone
+    const Painted flat = PaintedIn(Shot("zoom-0.png"), blue);
+    ASSERT_GT(flat.count, 200);
+
+    // The pinch: one finger, then the other, both on the design, spread from 80 apart to 240.
+    send(eng::TouchPhase::BEGAN, {{2, c + eng::Vec2{-40, 0}}});
+    send(eng::TouchPhase::BEGAN, {{3, c + eng::Vec2{40, 0}}});
+    for (int i = 1; i <= 10; ++i)
+        send(eng::TouchPhase::MOVED, {{2, c + eng::Vec2{-40.0f - 8 * i, 0}}, {3, c + eng::Vec2{40.0f + 8 * i, 0}}});
+    send(eng::TouchPhase::ENDED, {{2, c + eng::Vec2{-120, 0}}, {3, c + eng::Vec2{120, 0}}});
+    EXPECT_NEAR(body->getScale(), 3.0f, 0.01f);
+    const Painted zoomed = PaintedIn(Shot("zoom-1.png"), blue);
+    // Three times as wide and as high: nine times the pixels, less what the panels now cover.
+    EXPECT_GT(zoomed.count, flat.count * 5) << flat.count << " painted pixels became " << zoomed.count;
+
+    // One finger dragged 60 to the right pans the enlarged drawing after it.
+    const eng::Vec2 from = c + eng::Vec2{0, -60};
+    send(eng::TouchPhase::BEGAN, {{4, from}});
+    for (int i = 1; i <= 10; ++i) send(eng::TouchPhase::MOVED, {{4, from + eng::Vec2{6.0f * i, 0}}});
+    send(eng::TouchPhase::ENDED, {{4, from + eng::Vec2{60, 0}}});
+    const Painted panned = PaintedIn(Shot("zoom-2.png"), blue);
+    EXPECT_GT(panned.meanX, zoomed.meanX + 20) << "the drawing did not follow the finger";
+    EXPECT_NEAR(body->getScale(), 3.0f, 0.01f) << "one finger zoomed";
+
+    // A tap on the enlarged design paints the area under the finger.
+    const eng::Vec2 finger = WindowOf(view->darkLineSticker1());
+    const auto under = [&](const screenpixels::Screenshot& shot) { return shot.at(finger); };
+    const eng::Color4B was = under(Shot("zoom-3.png"));
+    ASSERT_FALSE(std::abs(was.r - blue.r) <= 4 && std::abs(was.g - blue.g) <= 4 && std::abs(was.b - blue.b) <= 4);
+    TapAt(finger);
+    const screenpixels::Screenshot filled = Shot("zoom-4.png");
+    const eng::Color4B now = under(filled);
+    EXPECT_TRUE(std::abs(now.r - blue.r) <= 4 && std::abs(now.g - blue.g) <= 4 && std::abs(now.b - blue.b) <= 4)
+        << "under the finger: " << int(now.r) << "," << int(now.g) << "," << int(now.b);
+    const int zoomedPaint = PaintedIn(filled, blue).count;
+
+    // The job ends with the drawing at its own size and place, and so it goes into the gallery.
+    TapAt(WindowOf(view->finalDoneButton()));
+    EXPECT_FLOAT_EQ(body->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(body->getPositionX(), unzoomed.x);
+    EXPECT_FLOAT_EQ(body->getPositionY(), unzoomed.y);
+    TattooGallery::WaitIdle();
+    const auto written = GameEvents("game gallery file=");
+    ASSERT_EQ(written.size(), 1u);
+    eng::Image picture;
+    ASSERT_TRUE(picture.initWithImageFile(dataDir_ + "/gallery/" + written[0].substr(18)));
+    int galleryPaint = 0;
+    for (size_t i = 0; i + 3 < size_t(picture.getWidth()) * picture.getHeight() * 4; i += 4) {
+        const uint8_t* g = picture.getData() + i;
+        galleryPaint += std::abs(g[0] - blue.r) <= 4 && std::abs(g[1] - blue.g) <= 4 && std::abs(g[2] - blue.b) <= 4;
+    }
+    EXPECT_GT(galleryPaint, flat.count);
+    EXPECT_LT(galleryPaint, zoomedPaint / 3) << "the gallery kept the enlarged drawing";
+}
+
 struct PopCase {
     int category;
     int pops;
