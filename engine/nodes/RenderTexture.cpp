@@ -88,9 +88,16 @@ bool RenderTexture::initWithSize(int width, int height, PixelFormat format, Buff
     if (buffers == Buffers::DepthStencil) {
         glGenRenderbuffers(1, &_depthStencil);
         glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
+#ifdef __EMSCRIPTEN__
+        // WebGL 1 has one packed depth-and-stencil format, attached at its own point (GL_DEPTH_STENCIL and
+        // GL_DEPTH_STENCIL_ATTACHMENT, which the GLES 2 headers do not name).
+        glRenderbufferStorage(GL_RENDERBUFFER, 0x84F9, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, 0x821A, GL_RENDERBUFFER, _depthStencil);
+#else
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+#endif
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
     }
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;

@@ -1,7 +1,9 @@
 #include "engine/platform/GLContext.h"
 
+#ifndef __EMSCRIPTEN__
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#endif
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
@@ -10,6 +12,8 @@
 namespace eng {
 namespace {
 
+// The browser has no off-screen EGL: a page always draws into its canvas.
+#ifndef __EMSCRIPTEN__
 class HeadlessContext final : public GLContext {
 public:
     ~HeadlessContext() override {
@@ -67,6 +71,7 @@ private:
     int width_ = 0;
     int height_ = 0;
 };
+#endif
 
 class WindowContext final : public GLContext {
 public:
@@ -95,8 +100,13 @@ public:
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, f.multisampling > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, f.multisampling);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+#ifdef __EMSCRIPTEN__
+        // The page sizes the canvas; a resizable SDL window would stretch it over the whole browser window.
+        const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+        const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) {
             std::fprintf(stderr, "window: %s\n", SDL_GetError());
             return false;
@@ -134,10 +144,15 @@ private:
 } // namespace
 
 std::unique_ptr<GLContext> GLContext::createHeadless(int width, int height, const GLSurfaceFormat& format) {
+#ifdef __EMSCRIPTEN__
+    (void)width, (void)height, (void)format;
+    return nullptr;
+#else
     if (width <= 0 || height <= 0) return nullptr;
     auto context = std::make_unique<HeadlessContext>();
     if (!context->init(width, height, format)) return nullptr;
     return context;
+#endif
 }
 
 std::unique_ptr<GLContext> GLContext::createWindow(const std::string& title, int width, int height,

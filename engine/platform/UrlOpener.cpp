@@ -3,19 +3,37 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+// In the browser the address opens in a new tab; the page has no other program to hand it to. (With
+// "noopener" the browser never gives the new tab back, so there is nothing to check.)
+EM_JS(void, openInNewTab, (const char* address), {
+    window.open(UTF8ToString(address), "_blank", "noopener");
+});
+#else
 extern char** environ;
+#endif
 
 namespace eng {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+bool launchXdgOpen(const std::string& address) {
+    openInNewTab(address.c_str());
+    return true;
+}
+#else
 bool launchXdgOpen(const std::string& address) {
     std::string program = "xdg-open";
     std::string arg = address;
@@ -29,6 +47,7 @@ bool launchXdgOpen(const std::string& address) {
     }).detach();
     return true;
 }
+#endif
 
 } // namespace
 

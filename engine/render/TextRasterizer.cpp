@@ -7,9 +7,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -199,6 +201,11 @@ bool fileExists(const std::string& path) {
 
 // fontconfig's own matcher, run without a shell; empty when it is not installed.
 std::string fcMatch(const std::string& name) {
+#ifdef __EMSCRIPTEN__
+    // A page has no fontconfig: its fonts are the ones in the assets.
+    (void)name;
+    return {};
+#else
     int fds[2];
     if (pipe(fds) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -226,6 +233,7 @@ std::string fcMatch(const std::string& name) {
     }
     close(fds[0]);
     return out;
+#endif
 }
 
 } // namespace

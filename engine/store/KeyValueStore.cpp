@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -25,8 +26,17 @@ enum class Kind : int { Int = 0, Bool = 1, Float = 2, String = 3 };
 std::string floatText(float v) {
     if (std::isnan(v)) return "nan"; // whatever its sign and payload, which the file does not keep
     char buf[32];
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library has no floating-point to_chars: the fewest digits that read back
+    // as the same float.
+    for (int digits = 6;; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (digits >= 9 || std::strtof(buf, nullptr) == v) return buf;
+    }
+#else
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
+#endif
 }
 
 std::string valueText(const std::variant<int, bool, float, std::string>& v) {
@@ -245,7 +255,13 @@ bool KeyValueStore::openFile(const std::string& path, std::string& why) {
     // WAL: a commit is one append to the log, and an interrupted one is simply not there on reopening.
     // NORMAL skips the fsync at each commit: a killed process loses nothing, a power cut at worst the
     // last commits, and the file always opens.
+#ifdef __EMSCRIPTEN__
+    // In the browser the file lives in memory and is copied to the browser's storage after each change;
+    // there is no shared memory for a WAL index, and a rollback journal keeps the file whole at every copy.
+    if (!queryText(db_, "PRAGMA journal_mode=DELETE", mode)) return false;
+#else
     if (!queryText(db_, "PRAGMA journal_mode=WAL", mode)) return false;
+#endif
     if (!exec(db_, mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL")) return false;
     if (tables == "0") {
         std::string setId = "PRAGMA application_id=" + std::to_string(kApplicationId);

@@ -47,6 +47,11 @@ public:
     }
 
     void Queue(Picture picture) {
+#ifdef __EMSCRIPTEN__
+        // The browser build runs on one thread: the picture is written at once.
+        Write(picture);
+        return;
+#endif
         {
             std::lock_guard lock(mutex_);
             pending_.push_back(std::move(picture));

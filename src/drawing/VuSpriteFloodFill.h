@@ -149,7 +149,16 @@ private:
     }
     static Lanes lanesOf(uint32_t v) { return Lanes{v, v, v, v}; }
     static Lanes match4(const eng::Color4B* p, Lanes target) {
-        return std::bit_cast<Lanes>((load4(p) & lanesOf(kRGBMask)) == target);
+        const auto equal = (load4(p) & lanesOf(kRGBMask)) == target;
+#if defined(__cpp_lib_bit_cast)
+        return std::bit_cast<Lanes>(equal);
+#else
+        // The browser build's C++ library has no bit_cast yet.
+        Lanes out;
+        static_assert(sizeof out == sizeof equal);
+        std::memcpy(&out, &equal, sizeof out);
+        return out;
+#endif
     }
     static bool anyLane(Lanes v) {
         uint64_t half[2];
