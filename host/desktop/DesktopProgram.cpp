@@ -3,6 +3,7 @@
 #include "DemoLayer.h"
 #include "DesktopOptions.h"
 #include "DesktopPaths.h"
+#include "FrameDispatch.h"
 #include "FrameInput.h"
 #include "InputScript.h"
 #include "MemoryTuning.h"
@@ -14,11 +15,6 @@
 #if __has_include("DesktopHost.h")
 #include "DesktopHost.h"
 #define INK_HAVE_DESKTOP_HOST 1
-#endif
-
-#if __has_include("autoplay/PlayerBot.h")
-#include "autoplay/PlayerBot.h"
-#define INK_HAVE_AUTOPLAY 1
 #endif
 
 #include "engine/platform/Application.h"
@@ -106,53 +102,6 @@ bool saveScreenshot(ViewArea area, int framebufferHeight, const std::string& pat
     bool ok = image->initWithRawData(flipped.data(), width, height) && image->saveToFile(path);
     image->release();
     return ok;
-}
-
-void dispatch(const FrameInput& input) {
-    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
-    for (const InputEvent& ev : input.events) {
-        using K = InputEvent::Kind;
-        if (ev.kind == K::KeyBack || ev.kind == K::KeyBackReleased) {
-            events->dispatchKey(eng::KeyCode::BACK, ev.kind == K::KeyBack);
-            continue;
-        }
-        std::vector<eng::TouchPoint> points;
-        for (const Finger& f : ev.fingers) points.push_back(eng::TouchPoint{f.id, eng::Vec2{f.x, f.y}});
-        static const eng::TouchPhase phases[] = {eng::TouchPhase::BEGAN, eng::TouchPhase::MOVED,
-                                                 eng::TouchPhase::ENDED, eng::TouchPhase::CANCELLED};
-        events->dispatchTouches(phases[static_cast<int>(ev.kind)], points);
-    }
-}
-
-#ifdef INK_HAVE_AUTOPLAY
-FrameInput botFrame(const std::vector<BotEvent>& events) {
-    FrameInput out;
-    using K = InputEvent::Kind;
-    for (const BotEvent& e : events) {
-        if (e.kind == BotEvent::Kind::Key) {
-            if (e.key == eng::KeyCode::BACK) out.events.push_back(InputEvent{e.pressed ? K::KeyBack : K::KeyBackReleased, {}});
-            continue;
-        }
-        static const K kinds[] = {K::Began, K::Moved, K::Ended, K::Cancelled};
-        InputEvent ev{kinds[static_cast<int>(e.phase)], {}};
-        for (const eng::TouchPoint& p : e.points) ev.fingers.push_back(Finger{p.id, p.location.x, p.location.y});
-        out.events.push_back(std::move(ev));
-    }
-    return out;
-}
-
-// A click, a touch, the wheel or a key in the window: the player takes over from the bot. Full screen
-// and screenshot keys are for watching the demo and leave it running.
-bool playerActs(const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN) return e.key.keysym.sym != SDLK_F11 && e.key.keysym.sym != SDLK_F12;
-    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_MOUSEWHEEL;
-}
-#endif
-
-void append(FrameInput& into, FrameInput&& from) {
-    for (InputEvent& e : from.events) into.events.push_back(std::move(e));
-    for (std::string& s : from.shots) into.shots.push_back(std::move(s));
-    into.quit = into.quit || from.quit;
 }
 
 void askSize(SDL_Window* window, std::optional<WindowSize> size) {
@@ -409,7 +358,7 @@ int runDesktopProgram(int argc, const char* const* argv) {
         }
 #endif
         if (player) append(input, player->nextFrame());
-        dispatch(input);
+        dispatchFrame(input);
 
         auto now = std::chrono::steady_clock::now();
         double elapsed = std::chrono::duration<double>(now - last).count();
