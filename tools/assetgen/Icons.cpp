@@ -50,7 +50,8 @@ void drawIcon(cairo_t* cr, double size) {
 }  // namespace
 
 void addIconJobs() {
-  for (int size : {48, 128, 256}) {
+  // 192 and 512 are the sizes a phone asks of a web app for its home screen and start-up screen.
+  for (int size : {48, 128, 192, 256, 512}) {
     char name[64];
     std::snprintf(name, sizeof name, "icons/%dx%d/ink-parlour.png", size, size);
     picture(name, size, size, [](cairo_t* cr, double w, double) { drawIcon(cr, w); });
