@@ -47,7 +47,7 @@ TEST(PictureGenerator, AFreshRunGivesTheBuildsBytes) {
     ++compared;
   }
   fs::remove_all(dir);
-  EXPECT_EQ(compared, 30 + 8 + 1 + 1 + 3);  // the body-part slice also takes parts 10 to 16
+  EXPECT_EQ(compared, 30 + 8 + 1 + 1 + 5);  // the body-part slice also takes parts 10 to 16
 }
 
 }  // namespace
