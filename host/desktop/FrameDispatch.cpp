@@ -1,7 +1,7 @@
 #include "FrameDispatch.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <SDL.h>
 
