@@ -24,7 +24,7 @@ const char* const CustomerBodyPart[kBodyPartCount + 1] = {
     "My hand will be great.",
     "My knee.",
     "I want to have a tattoo on my leg.",
-    "I want to my neck tattooed.",
+    "I want my neck tattooed.",
     "On my ribcage.",
     "My shoulder will be great.",
     "My stomach.",

@@ -54,7 +54,7 @@ bool ExitPopUp::init() {
     style.colour = eng::Color4B{140, 0, 0, 255};
     style.box = eng::Size{360, 36};
     style.shrink = true;
-    onTop(Text(board_, "You will love your coins", eng::Vec2{379 * sx, 436 * sy + 105}, style));
+    onTop(Text(board_, "You will lose your coins", eng::Vec2{379 * sx, 436 * sy + 105}, style));
     onTop(Text(board_, "Are you sure you want to exit?", eng::Vec2{379 * sx, 436 * sy + 40}, style));
     continue_ = static_cast<eng::Sprite*>(onTop(createSprite(board_, "Exit_Continue.png", Scaled(277, 394))));
     yes_ = static_cast<eng::Sprite*>(onTop(createSprite(board_, "Exit_yes.png", Scaled(482, 394))));

@@ -49,7 +49,7 @@ TEST(ContentTables, LetterAndNumberCategoriesAndSentencesLineUp)
     EXPECT_STREQ("DRAGON", tattooCategory[27]);
     EXPECT_STREQ("SPARROW", tattooCategory[73]);  // the category a fresh process starts with
     EXPECT_STREQ("NECK", bodyPart[12]);
-    EXPECT_STREQ("I want to my neck tattooed.", CustomerBodyPart[12]);
+    EXPECT_STREQ("I want my neck tattooed.", CustomerBodyPart[12]);
     EXPECT_STREQ("My Calf.", CustomerBodyPart[5]);
     EXPECT_STREQ("GREY", CustomerTattooColor[7]);
 }

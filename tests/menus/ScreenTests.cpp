@@ -659,7 +659,8 @@ TEST_F(CongratulationTest, ShownFromTwoToFiveSecondsWhateverIsTappedThenGoneByIt
         if (k.at == 2.05f && present) {
             const screenpixels::Screenshot shown = Shot("season_cleared.png");
             ExpectShown(shown, screen, {{"CP_Popup.png", 384, rest}});
-            EXPECT_TRUE(screenpixels::TextDrawn(shown, text));
+            // Two lines in a box of 325 x 220: the ink is a small share of it.
+            EXPECT_TRUE(screenpixels::TextDrawn(shown, text, 0.015f));
         }
         if (!present) break;
         // On the board, on the dimmed screen around it, and on the spot where the board will fall away.
@@ -709,7 +710,7 @@ TEST_F(ExitPopUpTest, YesLeavesForTheLevelScreenAndIgnoresTapsWhileTheBoardSlide
                                    {"Exit_Continue.png", kContinueX, kButtonsY},
                                    {"Exit_yes.png", kYesX, kButtonsY},
                                    {"Setting_close.png", 592, 634}});
-    for (const char* text : {"You will love your coins", "Are you sure you want to exit?"})
+    for (const char* text : {"You will lose your coins", "Are you sure you want to exit?"})
         EXPECT_TRUE(screenpixels::TextDrawn(board, FindLabel(running(), text)));
     Tap(kYesX, kButtonsY);
     Tap(kContinueX, kButtonsY);  // pressed already: ignored

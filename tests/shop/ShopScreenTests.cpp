@@ -560,7 +560,7 @@ TEST_F(TalkTest, TheLinesPictureAndColourNamesAreThoseOfTheTracedOrder) {
                                        "My hand will be great.",
                                        "My knee.",
                                        "I want to have a tattoo on my leg.",
-                                       "I want to my neck tattooed.",
+                                       "I want my neck tattooed.",
                                        "On my ribcage.",
                                        "My shoulder will be great.",
                                        "My stomach.",
@@ -621,6 +621,15 @@ TEST_F(TalkTest, TheLinesPictureAndColourNamesAreThoseOfTheTracedOrder) {
         eng::Director::destroyInstance();
     }
     EXPECT_GT(bodies.size(), 1u) << "the seeds drew one body part: choose others";
+}
+
+TEST_F(TalkTest, CustomerNamesTheNeckInPlainWords) {
+    TalkingPopup* talk = OpenTalk(3);
+    SelectedBodyPart = 12;  // the order's body part, named at step 4
+    for (int step = 0; step < 4; ++step) Advance1(talk);
+    ASSERT_EQ(talk->step(), 4);
+    ASSERT_GE(Until([&] { return NextShown(talk); }, 3.0f), 0);
+    EXPECT_EQ(talk->dialogue()->getString(), "I want my neck tattooed.");
 }
 
 TEST_F(TalkTest, LinesAreTypedEvenlyOverTheirTime) {
