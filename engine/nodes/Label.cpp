@@ -56,11 +56,18 @@ bool Label::initWithFont(const std::string& text, const std::string& fontPath, f
 
 void Label::relayout() {
     _box.shrinkToFit = _overflow == Overflow::SHRINK;
-    Image* image = TextRasterizer::render(_text, _style, _box, &_renderedSize);
+    Image* image = TextRasterizer::render(_text, _style, _box, &_renderedSize, &_ink);
     if (!image) return;
     if (_image) _image->release();
     _image = image;
     setContentSize(Size(float(image->getWidth()), float(image->getHeight())));
+}
+
+Rect Label::getInkBox() const {
+    if (_ink.empty()) return Rect();
+    // Picture rows run from the top; node space runs up from the bottom.
+    const float high = _contentSize.height;
+    return Rect(_ink.x0, high - _ink.y1, _ink.x1 - _ink.x0, _ink.y1 - _ink.y0);
 }
 
 void Label::setString(const std::string& text) {

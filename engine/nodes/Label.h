@@ -61,6 +61,11 @@ public:
     std::string getDescription() const override;
     void draw(Renderer& renderer, const Mat4& transform, uint32_t flags) override;
 
+    // Where the glyphs fall in the label's own space (origin bottom-left of its content), including what
+    // its box cuts off; wordCut() tells that a word too wide for the box was broken.
+    Rect getInkBox() const;
+    bool wordCut() const { return _ink.cutWord; }
+
     // The texture with the text as drawn by the last draw (null before the first draw).
     Texture2D* getTexture() const { return _texture; }
 
@@ -74,6 +79,7 @@ private:
     TextBox _box;
     Overflow _overflow = Overflow::NONE;
     float _renderedSize = 0.f;
+    TextInk _ink;
     class Image* _image = nullptr; // laid out but not uploaded yet
     int _pixelsWide = 0, _pixelsHigh = 0;
     Texture2D* _texture = nullptr;

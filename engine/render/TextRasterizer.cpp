@@ -271,7 +271,7 @@ void TextRasterizer::closeFonts() {
 }
 
 Image* TextRasterizer::render(const std::string& utf8, const TextStyle& style, const TextBox& box,
-                              float* usedFontSize) {
+                              float* usedFontSize, TextInk* ink) {
     FaceCache& cache = FaceCache::get();
     std::lock_guard<std::mutex> lock(cache.mutex);
     FT_Face face = cache.face(style.fontPath);
@@ -308,6 +308,16 @@ Image* TextRasterizer::render(const std::string& utf8, const TextStyle& style, c
         if (box.vAlign == TextVAlignment::BOTTOM) top = pad + spare;
     }
 
+    TextInk drawn;
+    drawn.cutWord = lay.overflowsWidth;
+    const auto spread = [&](int x0, int y0, int x1, int y1) {
+        const float o = float(outline);
+        if (drawn.empty()) drawn = {float(x0) - o, float(y0) - o, float(x1) + o, float(y1) + o, drawn.cutWord};
+        drawn.x0 = std::min(drawn.x0, float(x0) - o);
+        drawn.y0 = std::min(drawn.y0, float(y0) - o);
+        drawn.x1 = std::max(drawn.x1, float(x1) + o);
+        drawn.y1 = std::max(drawn.y1, float(y1) + o);
+    };
     std::vector<uint8_t> coverage(size_t(width) * size_t(height), 0);
     for (size_t i = 0; i < lay.lines.size(); ++i) {
         const Line& line = lay.lines[i];
@@ -325,6 +335,7 @@ Image* TextRasterizer::render(const std::string& utf8, const TextStyle& style, c
             // A glyph without readable coverage (a space has none at all) paints nothing but still moves
             // the pen on by its advance.
             const unsigned rows = glyphCoverageReadable(bm) ? bm.rows : 0;
+            if (rows) spread(ox, oy, ox + int(bm.width), oy + int(rows));
             for (unsigned row = 0; row < rows; ++row) {
                 const int y = oy + int(row);
                 if (y < 0 || y >= height) continue;
@@ -360,6 +371,7 @@ Image* TextRasterizer::render(const std::string& utf8, const TextStyle& style, c
             }
     }
 
+    if (ink) *ink = drawn;
     auto* pixels = static_cast<uint8_t*>(std::calloc(size_t(width) * size_t(height), 4));
     if (!pixels) return nullptr;
     const Color4B tc = style.textColor, oc = style.outlineColor;

@@ -30,13 +30,22 @@ struct TextBox {
     bool shrinkToFit = false;
 };
 
+// Where the laid-out glyphs (with their outline) fall, in picture pixels from the top-left, before the
+// picture's edges cut them: text too long or too high for its box reaches outside 0..width, 0..height.
+struct TextInk {
+    float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f; // empty (x1 <= x0) when nothing is drawn
+    bool cutWord = false;                         // a word wider than the box was broken inside itself
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
 class TextRasterizer {
 public:
     // A new image (caller releases) of the laid-out text; null when the font cannot be opened, or when
     // its metrics would make a picture larger than 8192 pixels a side (a damaged font).
     // usedFontSize receives the size after shrinking.
+    // ink, when given, receives where the glyphs fall.
     static Image* render(const std::string& utf8, const TextStyle& style, const TextBox& box,
-                         float* usedFontSize = nullptr);
+                         float* usedFontSize = nullptr, TextInk* ink = nullptr);
     // Closes every font file opened so far; the next render opens them afresh (a font file replaced on
     // disk, as a content download may do, is then read again).
     static void closeFonts();
