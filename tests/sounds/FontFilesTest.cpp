@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 namespace {
@@ -18,7 +19,7 @@ struct FontCase {
 };
 
 const FontCase kFonts[] = {
-    {"BD_Cartoon_Shout.ttf", "fonts-leckerli-one"},
+    {"BD_Cartoon_Shout.ttf", "fonts-comic-neue"},
     {"GROBOLD.ttf", "fonts-dosis"},
     {"ARLRDBD.TTF", "fonts-quicksand"},
 };
@@ -46,6 +47,48 @@ TEST_P(FontFile, LoadsAndDrawsEveryPrintableCharacter)
         if (c == ' ' || glyph == 0) continue;
         ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_RENDER), 0);
         EXPECT_GT(face->glyph->bitmap.width * face->glyph->bitmap.rows, 0u) << static_cast<char>(c);
+    }
+    FT_Done_Face(face);
+}
+
+// Capitals side by side keep clear pixels between them at a popup's text size, row by row, so that a word
+// in capitals reads letter by letter ("COIN" must not read "COM").
+TEST_P(FontFile, CapitalsStandApartAtPopupSize)
+{
+    const std::string path = (assetDir() / GetParam().file).string();
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(lib_, path.c_str(), 0, &face), 0) << path;
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 25), 0);
+    constexpr int kInk = 96;  // coverage that reads as part of a letter
+    // For each row above the baseline (index = baseline - y), the first and last inked column of a glyph
+    // placed with its pen at x; -1 where the row is empty.
+    struct Rows {
+        std::map<int, std::pair<int, int>> span;
+        int advance = 0;
+    };
+    auto rows = [&](char c, int x) {
+        Rows out;
+        EXPECT_EQ(FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER), 0);
+        const FT_GlyphSlot g = face->glyph;
+        const FT_Bitmap& bm = g->bitmap;
+        for (unsigned r = 0; r < bm.rows; ++r)
+            for (unsigned col = 0; col < bm.width; ++col) {
+                if (bm.buffer[r * unsigned(std::abs(bm.pitch)) + col] < kInk) continue;
+                const int y = g->bitmap_top - int(r), at = x + g->bitmap_left + int(col);
+                auto [it, fresh] = out.span.try_emplace(y, at, at);
+                it->second.first = std::min(it->second.first, at);
+                it->second.second = std::max(it->second.second, at);
+            }
+        out.advance = int(g->advance.x / 64);
+        return out;
+    };
+    for (const char* pair : {"IN", "NI", "OI", "IO", "CO", "MI", "RN", "II"}) {
+        const Rows a = rows(pair[0], 0);
+        const Rows b = rows(pair[1], a.advance);
+        int touching = 0;
+        for (const auto& [y, left] : a.span)
+            if (auto it = b.span.find(y); it != b.span.end() && it->second.first - left.second < 2) ++touching;
+        EXPECT_EQ(touching, 0) << GetParam().file << ": \"" << pair << "\" touch in " << touching << " rows";
     }
     FT_Done_Face(face);
 }

@@ -8,8 +8,8 @@ namespace soundgen {
 const std::vector<FontDef>& fontTable()
 {
     static const std::vector<FontDef> table = {
-        {"BD_Cartoon_Shout.ttf", "fonts-leckerli-one", "truetype/leckerli-one/LeckerliOne-Regular.ttf",
-         "fat, bouncy display face for titles, counters and hints"},
+        {"BD_Cartoon_Shout.ttf", "fonts-comic-neue", "opentype/comic-neue/ComicNeue-Bold.otf",
+         "bold, friendly comic lettering for titles, hints and popups, readable small and outlined"},
         {"GROBOLD.ttf", "fonts-dosis", "opentype/dosis/Dosis-ExtraBold.otf",
          "heavy rounded face for name plates and the conversation text"},
         {"ARLRDBD.TTF", "fonts-quicksand", "truetype/quicksand/Quicksand-Bold.ttf",
