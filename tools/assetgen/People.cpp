@@ -397,10 +397,14 @@ void frame(const std::string& name, int c, const Pose& p, int w = 180, int h = 2
   });
 }
 
-void portrait(const std::string& name, int c, double scale, int w, int h, double headYOnCanvas, bool ring) {
+// bottom: rows of the canvas from the top that the bust may fill (h for all of it).
+void portrait(const std::string& name, int c, double scale, int w, int h, double headYOnCanvas, bool ring,
+              double bottom) {
   addJob(name, [=] {
     Canvas cv(w, h);
     cairo_t* cr = cv.cr;
+    cairo_rectangle(cr, 0, 0, w, bottom);
+    cairo_clip(cr);
     if (ring) {
       cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * kPi);
       outlined(cr, pal::sky, 5);
@@ -447,8 +451,12 @@ void addPeopleJobs() {
       frame(fmt("FrontSittingCharIdle%d_%d.png", c, f), c, p);
     }
   }
-  for (int c = 0; c <= 6; ++c) portrait(fmt("TalkingPopup_Character%d.png", c), c, 2.3, 280, 380, 130, false);
-  for (int c = 1; c <= 6; ++c) portrait(fmt("HintCharacter%d.png", c), c, 0.92, 100, 100, 54, true);
+  // The conversation's busts end where they meet the top rim of the speech panel they stand on, so they
+  // rise from behind it instead of ending in a flat cut over it. The artist's picture sits lower on the
+  // panel than the customers'.
+  for (int c = 0; c <= 6; ++c)
+    portrait(fmt("TalkingPopup_Character%d.png", c), c, 2.3, 280, 380, 130, false, c == 0 ? 320 : 355);
+  for (int c = 1; c <= 6; ++c) portrait(fmt("HintCharacter%d.png", c), c, 0.92, 100, 100, 54, true, 100);
   for (int f = 1; f <= 3; ++f) {
     Pose p;
     p.view = View::Front;

@@ -89,23 +89,24 @@ void logo(cairo_t* cr, double cx, double cy, double scale) {
 
 // ---- backgrounds ----------------------------------------------------------------------------------
 void shopRoom(cairo_t* cr, double w, double h) {
-  // back wall (top), door at the top right where customers come in, floor below
-  wallpaper(cr, w, 330, hex(0xf6d7b0), hex(0xefc79a));
-  cairo_rectangle(cr, 0, 300, w, 30);
+  // back wall (top), door at the top right where customers come in, floor below. Customers step out of
+  // the door (x 679, y 857 from the bottom) and walk left to x 420 with their feet on the floor just
+  // below the skirting, so the wall ends there and its pictures hang left of their path.
+  wallpaper(cr, w, 256, hex(0xf6d7b0), hex(0xefc79a));
+  cairo_rectangle(cr, 0, 226, w, 30);
   outlined(cr, pal::wood, 5);
-  floorBoards(cr, 330, w, h + kTallPad, hex(0xe0a96d));
-  // door (the customers' door point is at x 679, y 857 from the bottom)
-  roundRect(cr, 615, 40, 130, 270, 12);
+  floorBoards(cr, 256, w, h + kTallPad, hex(0xe0a96d));
+  // door, standing on the floor
+  roundRect(cr, 615, 20, 130, 232, 12);
   outlined(cr, pal::deepTeal, 6);
-  roundRect(cr, 632, 60, 96, 100, 8);
+  roundRect(cr, 632, 38, 96, 90, 8);
   outlined(cr, pal::sky, 5);
-  cairo_arc(cr, 718, 200, 8, 0, 2 * kPi);
+  cairo_arc(cr, 718, 150, 8, 0, 2 * kPi);
   outlined(cr, pal::gold, 3);
-  // framed flash sheets on the wall
-  frameOnWall(cr, 40, 70, 110, 140, 0x2693, pal::cream);
-  frameOnWall(cr, 180, 50, 120, 120, 0x1F480, pal::cream);
-  frameOnWall(cr, 330, 80, 110, 140, 0x1F339, pal::cream);
-  frameOnWall(cr, 470, 60, 110, 110, 0x2764, pal::cream);
+  // framed flash sheets on the wall, clear of the customers' way in
+  frameOnWall(cr, 24, 40, 96, 120, 0x2693, pal::cream);
+  frameOnWall(cr, 138, 26, 104, 104, 0x1F480, pal::cream);
+  frameOnWall(cr, 258, 48, 92, 116, 0x1F339, pal::cream);
   // rug in the waiting area
   ellipsePath(cr, 210, 760, 220, 130);
   outlined(cr, pal::plum, 6);
@@ -211,20 +212,24 @@ void addFurniture() {
     outlined(cr, pal::wood, 4);
   });
   picture("Playarea_PC.png", 160, 130, [](cairo_t* cr, double w, double h) {
-    // the cash register on the counter
-    roundRect(cr, 10, 50, w - 20, h - 56, 12);
-    outlined(cr, pal::deepTeal, 6);
-    roundRect(cr, 30, 10, 90, 50, 8);
-    outlined(cr, hex(0x3b2a4a), 6);
-    roundRect(cr, 38, 18, 74, 34, 4);
+    // The cash register on its stand at the end of the artist's counter. It stands in the picture's
+    // right half: a customer served at the counter stands just left of it, head clear of the till.
+    const double x = 78;
+    roundRect(cr, x + 14, 70, w - x - 28, h - 74, 6);  // stand
+    outlined(cr, pal::wood, 5);
+    roundRect(cr, x + 2, 34, w - x - 6, 42, 10);
+    outlined(cr, pal::deepTeal, 5);
+    roundRect(cr, x + 12, 6, 52, 32, 6);
+    outlined(cr, hex(0x3b2a4a), 5);
+    roundRect(cr, x + 17, 11, 42, 22, 3);
     setColor(cr, pal::green);
     cairo_fill(cr);
     for (int r = 0; r < 2; ++r)
-      for (int c = 0; c < 4; ++c) {
-        roundRect(cr, 26 + c * 26, 72 + r * 22, 18, 14, 4);
-        outlined(cr, pal::cream, 3);
+      for (int c = 0; c < 3; ++c) {
+        roundRect(cr, x + 12 + c * 20, 44 + r * 14, 14, 9, 3);
+        outlined(cr, pal::cream, 2);
       }
-    iconCoin(cr, w - 30, 30, 16);
+    iconCoin(cr, w - 12, 18, 10);
   });
   picture("Playarea_Port.png", 372, 80, [](cairo_t* cr, double w, double h) {
     // a low planter between the two rows of chairs

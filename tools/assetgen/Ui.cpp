@@ -89,8 +89,11 @@ void addButtons() {
     iconPlay(cr, w / 2 + 8, h / 2 - 6, 96);
   });
   picture("TalkingPopup_Next.png", 130, 84, [](cairo_t* cr, double w, double h) {
-    buttonRect(cr, 0, 0, w, h, pal::green);
-    iconArrow(cr, w / 2, h / 2 - 5, 52, 0);
+    // The button stands in the picture's right part: the picture's centre is placed just right of the
+    // dialogue's text box, and the text wraps clear of the green even while the button pulses.
+    const double lead = 44;
+    buttonRect(cr, lead, 0, w - lead, h, pal::green);
+    iconArrow(cr, lead + (w - lead) / 2, h / 2 - 5, 46, 0);
   });
   labelButton("Exit_Continue.png", 180, 76, pal::teal, "NO", 34);
   labelButton("Exit_yes.png", 180, 76, pal::coral, "YES", 34);
@@ -201,8 +204,10 @@ void addPanels() {
     board(cr, 0, 0, w, h, hex(0x35566b), pal::teal);
     iconCoin(cr, 60, 60, 30);
   });
-  picture("RateUs_Panel1.png", 500, 460, [](cairo_t* cr, double w, double h) {
+  // Wider than its art needs: the board covers the settings board's close button below it.
+  picture("RateUs_Panel1.png", 560, 460, [](cairo_t* cr, double w, double h) {
     board(cr, 0, 0, w, h, pal::cream, pal::mustard);
+    cairo_translate(cr, 30, 0);
     // a heart-faced mascot on the left
     heartPath(cr, 110, 330, 130);
     outlined(cr, pal::coral, 6);
@@ -277,15 +282,21 @@ void addPanels() {
   picture("CategoryPopup.png", 640, 700, [](cairo_t* cr, double w, double h) {
     board(cr, 0, 0, w, h, pal::cream, pal::plum, 44);
   });
-  picture("TalkingPopup_Panel.png", 720, 260, [](cairo_t* cr, double w, double h) {
+  // Low enough that the name plates on it stand clear of the counter the body-part step puts below.
+  picture("TalkingPopup_Panel.png", 720, 176, [](cairo_t* cr, double w, double h) {
     board(cr, 0, 0, w, h, pal::paper, pal::coral, 36);
   });
   picture("TalkingPopup_CharacterPanel.png", 210, 236, [](cairo_t* cr, double w, double h) {
-    roundRect(cr, 6, 6, w - 12, h - 12, 30);
+    // A card behind the speaker's bust, from the top down to the speech panel's top rim (92 px below
+    // the top of this picture), where the bust ends too.
+    (void)h;
+    roundRect(cr, 6, 6, w - 12, 86, 24);
     outlined(cr, pal::sky, 6);
   });
   picture("TalkingPopup_NamePlate.png", 191, 80, [](cairo_t* cr, double w, double h) {
-    buttonRect(cr, 0, 6, w, h - 6, pal::plum, 24);
+    // Narrower than the picture, about the name at its centre: the artist's plate keeps clear of the
+    // Next button beside it.
+    buttonRect(cr, 32, 6, w - 64, h - 6, pal::plum, 24);
   });
   picture("SubLS_Season_Strip.png", 560, 100, [](cairo_t* cr, double w, double h) {
     cairo_move_to(cr, 6, 14);
@@ -329,10 +340,15 @@ void addIndicators() {
   picture("ArrowIndication.png", 100, 70, [](cairo_t* cr, double w, double h) { iconArrow(cr, w / 2, h / 2, 90, 0, pal::gold); });
   for (int i = 1; i <= 2; ++i) {
     picture(fmt("PinchPointer0%d.png", i), 180, 180, [i](cairo_t* cr, double w, double h) {
-      const double spread = i == 1 ? 26 : 62;  // fingers together, then apart
-      hand(cr, w / 2 - spread, h / 2 - spread, 90, -30);
-      hand(cr, w / 2 + spread * 0.4, h / 2 - spread * 0.4, 90, 20);
+      // Fingers together, then apart. The screen shows this picture twice its size with its centre 76 px
+      // from the window's right edge, so both hands, sleeves included, keep to the picture's left 125 px
+      // (and inside it), where nothing of them is cut off.
+      const double spread = i == 1 ? 14 : 36;
+      const double cx = 60, cy = 60;
+      hand(cr, cx - spread, cy - spread, 56, -30);
+      hand(cr, cx + spread * 0.4, cy - spread * 0.4, 56, 20);
       (void)w;
+      (void)h;
     });
   }
   picture("Hint_CircleForClipping.png", 200, 200, [](cairo_t* cr, double w, double h) {
