@@ -28,8 +28,12 @@
 #include "drawing/TattoDrawView.h"
 #include "drawing/VuSpriteFloodFill.h"
 #include "engine/scene/EventDispatcher.h"
+#include "menus/ExitPopUp.h"
+#include "menus/InsufficientCoinPopup.h"
 #include "menus/MainLevelScreen.h"
 #include "menus/MainScreen.h"
+#include "menus/RateUsPopup.h"
+#include "menus/SettingsPopup.h"
 #include "menus/SubLevelScreen.h"
 #include "selection/CategoryPopup.h"
 #include "selection/CategorySelectionView.h"
@@ -103,9 +107,9 @@ PlayArea* openShopFloor(GameScreens& s) {
     return shop;
 }
 
-// The drawing screen pushed over a stand-in for the shop floor, with a job's order and design, peeled
-// and with its tools in; null when it did not get there.
-TattoDrawView* openDrawingScreen(GameScreens& s) {
+// The drawing screen pushed over a stand-in for the shop floor, with a job's order and design, as it
+// opens; null when it did not open.
+TattoDrawView* openDrawingStart(GameScreens& s) {
     WhichCharacter = 2;
     SelectedBodyPart = 4;
     SelectedCategory = 2;
@@ -115,7 +119,12 @@ TattoDrawView* openDrawingScreen(GameScreens& s) {
     if (!scene) return nullptr;
     eng::Director::getInstance()->pushScene(scene);
     s.advance(2 * kStep);
-    auto* view = find<TattoDrawView>(s.running());
+    return find<TattoDrawView>(s.running());
+}
+
+// The same, sized, peeled and with its tools in; null when it did not get there.
+TattoDrawView* openDrawingScreen(GameScreens& s) {
+    auto* view = openDrawingStart(s);
     if (!view) return nullptr;
     s.advance(1.1f);
     tap(s, windowOf(view->sizeDoneButton()));
@@ -143,6 +152,34 @@ bool trace(GameScreens& s, TattoDrawView* view, int moves, eng::Vec2& finger) {
     }
     return moves >= TattoDrawView::kTracedOpacity ? view->colouringLayer()->isVisible()
                                                  : view->darkLineSticker2()->getOpacity() == moves;
+}
+
+// The conversation tapped on to the given step, its line just started; null when it did not get there.
+TalkingPopup* openConversation(GameScreens& s, int step) {
+    PlayArea* shop = openShopFloor(s);
+    if (!shop) return nullptr;
+    tap(s, windowOf(shop->customers()[0]));
+    if (!until(s, [&] { return find<TalkingPopup>(shop) != nullptr; }, 3.0f)) return nullptr;
+    TalkingPopup* talk = find<TalkingPopup>(shop);
+    // Next shows when a line is typed and hides when it is tapped.
+    while (talk->step() < step) {
+        if (!until(s, [&] { return talk->nextButton()->isVisible(); }, 4.0f)) return nullptr;
+        tap(s, windowOf(talk->nextButton()));
+        if (!until(s, [&] { return !talk->nextButton()->isVisible(); }, 1.0f)) return nullptr;
+    }
+    return talk;
+}
+
+// A popup added over the screen's own layer (or over parent), given time to come in; null when it could
+// not be made.
+template <class Popup>
+Popup* addPopup(GameScreens& s, int z, float settle, eng::Node* parent = nullptr) {
+    if (!parent) parent = screenLayer(s);
+    Popup* popup = parent ? Popup::create() : nullptr;
+    if (!popup) return nullptr;
+    parent->addChild(popup, z);
+    s.advance(settle);
+    return popup;
 }
 
 constexpr eng::Vec2 kBookNext{504, 512 + (206 - 512) * 0.8f};
@@ -203,19 +240,41 @@ const std::vector<GameScreens::Screen>& GameScreens::all() {
         {"shop_floor", [](GameScreens& s) { return openShopFloor(s) != nullptr; }},
         {"conversation_step5",
          [](GameScreens& s) {
-             PlayArea* shop = openShopFloor(s);
-             if (!shop) return false;
-             tap(s, windowOf(shop->customers()[0]));
-             if (!until(s, [&] { return find<TalkingPopup>(shop) != nullptr; }, 3.0f)) return false;
-             TalkingPopup* talk = find<TalkingPopup>(shop);
-             // Next shows when a line is typed and hides when it is tapped.
-             while (talk->step() < 5) {
-                 if (!until(s, [&] { return talk->nextButton()->isVisible(); }, 4.0f)) return false;
-                 tap(s, windowOf(talk->nextButton()));
-                 if (!until(s, [&] { return !talk->nextButton()->isVisible(); }, 1.0f)) return false;
-             }
+             TalkingPopup* talk = openConversation(s, 5);
+             if (!talk) return false;
+             s.advance(2.0f);  // the wish typed out
+             return talk->step() == 5 && talk->getParent() != nullptr;
+         }},
+        // The artist's longest line typed out, with Next shown at the artist's place.
+        {"conversation_artist",
+         [](GameScreens& s) {
+             TalkingPopup* talk = openConversation(s, 3);
+             if (!talk) return false;
+             s.advance(3.5f);
+             return talk->step() == 3 && talk->nextButton()->isVisible();
+         }},
+        {"exit_over_shop_floor",
+         [](GameScreens& s) { return openShopFloor(s) && addPopup<ExitPopUp>(s, 1000, 1.5f); }},
+        {"settings",
+         [](GameScreens& s) {
+             if (!s.run(SubLevelScreen::createScene())) return false;
              s.advance(1.0f);
-             return talk->step() == 5 && find<TalkingPopup>(shop) == talk;
+             return addPopup<SettingsPopup>(s, 100, 3.0f) != nullptr;
+         }},
+        {"rate_us_over_settings",
+         [](GameScreens& s) {
+             if (!s.run(SubLevelScreen::createScene())) return false;
+             s.advance(1.0f);
+             auto* settings = addPopup<SettingsPopup>(s, 100, 3.0f);
+             return settings && addPopup<RateUsPopup>(s, 1000, 3.5f, settings);
+         }},
+        {"not_enough_coins",
+         [](GameScreens& s) {
+             eng::KeyValueStore::getInstance()->setBool("isFirstTimeHintForSeason", true);
+             if (!s.run(MainLevelScreen::createScene())) return false;
+             s.advance(1.0f);
+             auto* offer = addPopup<CategoryPopup>(s, 100, 1.5f);
+             return offer && addPopup<InsufficientCoinPopup>(s, 100, 1.5f, offer);
          }},
         {"category_board",
          [](GameScreens& s) {
@@ -245,6 +304,14 @@ const std::vector<GameScreens::Screen>& GameScreens::all() {
              tap(s, kBookNext);
              s.advance(16 * kStep);  // half of the turn's 36 steps
              return book->getTag() == -1;  // the busy marker: a page is turning
+         }},
+        // Sizing the sticker, the pinch hint showing.
+        {"drawing_sizing",
+         [](GameScreens& s) {
+             TattoDrawView* view = openDrawingStart(s);
+             if (!view) return false;
+             s.advance(1.3f);
+             return view->phase() == TattoDrawView::Phase::Sizing;
          }},
         {"drawing_tracing",
          [](GameScreens& s) {
