@@ -1,6 +1,6 @@
 // Every text on every screen fits its box and stays readable: no glyph falls outside the label's box, no
 // picture drawn later hides part of it, and no picture drawn earlier ends inside it (text running over a
-// button's edge or off its panel).
+// button's edge or off its panel). And popups on popups hide what lies under them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -242,6 +242,26 @@ TEST(LabelFitChecks, FindTextOutOfItsBoxCoveredOrOverAnEdge) {
         else
             EXPECT_EQ(found, "");
     }
+}
+
+// The rate-us board hides the settings board's close button under it: nothing of a button that cannot be
+// used peeks out beside the board on top.
+TEST(PopupLayers, RateUsBoardHidesTheSettingsCloseButton) {
+    GameScreens screens;
+    ASSERT_TRUE(screens.ok()) << "no headless GL context";
+    ASSERT_TRUE(screens.show("rate_us_over_settings"));
+    eng::Renderer renderer;
+    screens.drawFrame(renderer);
+    const std::vector<Drawn> items = drawOrder(screens.running());
+    auto first = [&](const std::string& picture) {
+        return std::find_if(items.begin(), items.end(), [&](const Drawn& d) { return d.name == "picture " + picture; });
+    };
+    const auto close = first("Setting_close.png");  // the settings board's, drawn before the rate-us popup
+    const auto board = first("RateUs_Panel1.png");
+    ASSERT_NE(close, items.end());
+    ASSERT_NE(board, items.end());
+    ASSERT_LT(close - items.begin(), board - items.begin());
+    EXPECT_TRUE(board->box.contains(close->box)) << "close button " << str(close->box) << ", board " << str(board->box);
 }
 
 class LabelFit : public ::testing::TestWithParam<std::string> {};
