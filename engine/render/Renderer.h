@@ -213,6 +213,10 @@ private:
     void plan(size_t queueIndex, std::vector<Op>& ops, bool reorder, const std::function<bool(const Quad&)>& wholeOnly);
     // Adds a queued command's quads to the last batch it may join, or a new one.
     void place(const Command& c, const Quad* quads, uint32_t order, std::vector<Op>& ops, bool reorder);
+    // The hiding rules live in RendererHiding.cpp. Leaves out every batch before the last one whose
+    // unblended upright picture fills the whole target, among the first `onTable` ops; returns how many
+    // of those remain.
+    size_t leaveOutPaintedOver(std::vector<Op>& ops, size_t onTable, const float* mvp, int targetW, int targetH);
     // Leaves out the parts of quads that a later unblended quad paints over before anything else is drawn
     // in between (no custom command): quads wholly beneath are dropped, large stretches beneath cut away
     // with scissor rectangles. Only ops before `end` take part.
