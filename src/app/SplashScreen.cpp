@@ -1,11 +1,11 @@
 #include "app/SplashScreen.h"
 
 #include "app/Effects.h"
-#include "bridge/demoClass.h"
+#include "app/ScreenLinks.h"
+#include "app/demoClass.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/nodes/Sprite.h"
-#include "menus/MainScreen.h"
 
 eng::Scene* SplashScreen::createScene()
 {
@@ -39,5 +39,5 @@ void SplashScreen::RunMyScene(float)
 {
     demoClass::Initialize_AdmobBanner();
     demoClass::LoadQelPromotion();
-    if (eng::Scene* next = MainScreen::createScene()) eng::Director::getInstance()->replaceScene(next);
+    if (eng::Scene* next = MainMenuScene()) eng::Director::getInstance()->replaceScene(next);
 }

@@ -11,7 +11,7 @@
 #include "app/GameApplication.h"
 #include "app/GameState.h"
 #include "bridge/HostCallbacks.h"
-#include "bridge/demoClass.h"
+#include "app/demoClass.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/base/FileUtils.h"

@@ -4,7 +4,7 @@
 
 #include "app/AppConfig.h"
 #include "app/GameState.h"
-#include "bridge/demoClass.h"
+#include "app/demoClass.h"
 #include "engine/scene/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/Host.h"

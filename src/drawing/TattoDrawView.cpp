@@ -9,7 +9,8 @@
 #include "app/GameEvents.h"
 #include "app/GameState.h"
 #include "app/ParticleSetup.h"
-#include "bridge/demoClass.h"
+#include "app/ScreenLinks.h"
+#include "app/demoClass.h"
 #include "drawing/EXZoomController.h"
 #include "drawing/HintAnimation.h"
 #include "app/ContentTables.h"
@@ -648,3 +649,5 @@ void TattoDrawView::update(float) {
     unscheduleUpdate();
     pinchPointer_->setVisible(false);
 }
+
+eng::Scene* DrawingScene() { return sceneWith<TattoDrawView>(); }

@@ -2,7 +2,7 @@
 
 #include "app/Effects.h"
 #include "app/TransitionRoundFade.h"
-#include "bridge/demoClass.h"
+#include "app/demoClass.h"
 #include "engine/scene/Director.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"

@@ -4,8 +4,9 @@
 #include "app/Effects.h"
 #include "app/GameState.h"
 #include "app/ParticleSetup.h"
+#include "app/ScreenLinks.h"
 #include "app/TransitionRoundFade.h"
-#include "bridge/demoClass.h"
+#include "app/demoClass.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/nodes/Label.h"
@@ -170,3 +171,5 @@ bool MainScreen::onTouchBegan(eng::Touch* touch) {
     }
     return true;
 }
+
+eng::Scene* MainMenuScene() { return MainScreen::createScene(); }

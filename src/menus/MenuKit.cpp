@@ -2,7 +2,7 @@
 
 #include "app/Effects.h"
 #include "app/GameState.h"
-#include "bridge/demoClass.h"
+#include "app/demoClass.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/GameState.h"
+#include "app/ScreenLinks.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/nodes/Sprite.h"
 #include "menus/MenuKit.h"
@@ -87,3 +88,5 @@ void AlphabetSelectionView::Redirect(int style) {
     else SelectedAlphabet = style;
     scheduleOnce([this](float) { PushDrawingScreen(); }, 1.0f, "DrawingScreen");
 }
+
+eng::Scene* LetterBookScene() { return sceneWith<AlphabetSelectionView>(); }

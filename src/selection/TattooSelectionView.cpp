@@ -8,7 +8,7 @@
 #include "app/GameState.h"
 #include "app/ScreenLinks.h"
 #include "app/VuTagChange.h"
-#include "bridge/demoClass.h"
+#include "app/demoClass.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
@@ -549,3 +549,5 @@ void TattooSelectionView::SetLocksOpen() {
     for (eng::Sprite* lock : videoLocks) lock->setVisible(false);
     for (eng::Sprite* design : designs) design->setOpacity(kFree);
 }
+
+eng::Scene* DesignBookScene() { return sceneWith<TattooSelectionView>(); }

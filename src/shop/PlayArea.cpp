@@ -7,7 +7,7 @@
 #include "app/GameEvents.h"
 #include "app/GameState.h"
 #include "app/TransitionRoundFade.h"
-#include "bridge/demoClass.h"
+#include "app/demoClass.h"
 #include "engine/nodes/Animation.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/nodes/ClippingNode.h"

@@ -4,7 +4,7 @@
 
 #include "app/Effects.h"
 #include "app/GameState.h"
-#include "bridge/demoClass.h"
+#include "app/demoClass.h"
 #include "engine/nodes/ClippingNode.h"
 #include "engine/base/Clock.h"
 #include "engine/store/KeyValueStore.h"

@@ -2,7 +2,7 @@
 
 #include "AppFixture.h"
 #include "DesktopHost.h"
-#include "bridge/demoClass.h"
+#include "app/demoClass.h"
 #include "engine/scene/Scene.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "bridge/demoClass.h"
+#include "app/demoClass.h"
 
 #include "app/GameState.h"
 #include "engine/platform/Host.h"
