@@ -15,8 +15,9 @@ float clampf(float v, float lo, float hi) { return std::clamp(v != v ? lo : v, l
 } // namespace
 
 AudioEngine* AudioEngine::getInstance() {
-    static AudioEngine engine;
-    return &engine;
+    // Made once and never destroyed: a static object elsewhere may still reach it while the program exits.
+    static AudioEngine* const engine = new AudioEngine();
+    return engine;
 }
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<RecordingAudioBackend>()) {}

@@ -15,9 +15,11 @@ struct ClockState {
     std::time_t wallStart = 0;
     double wallSetAt = 0.0;  // monotonic seconds when the wall clock was set
 };
+// Never destroyed, like every process-wide state of the engine: code that runs while the program exits
+// may still use it.
 ClockState& state() {
-    static ClockState s;
-    return s;
+    static ClockState* const s = new ClockState();
+    return *s;
 }
 double monotonicLocked(const ClockState& s) {
     if (s.mode == Clock::Mode::Stepped) return s.stepped;

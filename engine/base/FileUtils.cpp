@@ -31,8 +31,9 @@ std::vector<uint8_t> readWhole(const std::string& path) {
 } // namespace
 
 FileUtils* FileUtils::getInstance() {
-    static FileUtils instance;
-    return &instance;
+    // Made once and never destroyed: a static object elsewhere may still reach it while the program exits.
+    static FileUtils* const instance = new FileUtils();
+    return instance;
 }
 
 void FileUtils::addSearchPath(const std::string& path) {

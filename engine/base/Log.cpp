@@ -10,21 +10,23 @@ namespace eng {
 
 namespace {
 using Sink = std::function<void(const std::string&, const std::string&)>;
+// Never destroyed, like every process-wide state of the engine: code that runs while the program exits
+// may still use it.
 std::mutex& logMutex() {
-    static std::mutex m;
-    return m;
+    static std::mutex* const m = new std::mutex();
+    return *m;
 }
 Sink& logSink() {
-    static Sink sink;
-    return sink;
+    static Sink* const sink = new Sink();
+    return *sink;
 }
 std::mutex& onceMutex() {
-    static std::mutex m;
-    return m;
+    static std::mutex* const m = new std::mutex();
+    return *m;
 }
 std::set<std::string>& onceLines() {
-    static std::set<std::string> lines;
-    return lines;
+    static auto* const lines = new std::set<std::string>();
+    return *lines;
 }
 } // namespace
 

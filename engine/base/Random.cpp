@@ -10,9 +10,11 @@ struct RandomState {
     std::mt19937 generator{std::random_device{}()};
     std::function<uint32_t()> source;
 };
+// Never destroyed, like every process-wide state of the engine: code that runs while the program exits
+// may still use it.
 RandomState& state() {
-    static RandomState s;
-    return s;
+    static RandomState* const s = new RandomState();
+    return *s;
 }
 }  // namespace
 

@@ -22,8 +22,9 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::getInstance() {
-    static AutoreleasePool pool;
-    return pool;
+    // Made once and never destroyed: a static object elsewhere may still reach it while the program exits.
+    static AutoreleasePool* const pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }

@@ -5,13 +5,15 @@
 namespace eng {
 
 namespace {
+// Never destroyed, like every process-wide state of the engine: code that runs while the program exits
+// may still use it.
 std::mutex& traceMutex() {
-    static std::mutex m;
-    return m;
+    static std::mutex* const m = new std::mutex();
+    return *m;
 }
 Trace::Sink& traceSink() {
-    static Trace::Sink sink;
-    return sink;
+    static Trace::Sink* const sink = new Trace::Sink();
+    return *sink;
 }
 // A value that holds a line break (a host-given path, say) must not split its event over two lines.
 std::string oneLine(const std::string& text) {

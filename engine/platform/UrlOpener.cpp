@@ -52,8 +52,9 @@ bool launchXdgOpen(const std::string& address) {
 } // namespace
 
 UrlOpener* UrlOpener::getInstance() {
-    static UrlOpener opener;
-    return &opener;
+    // Made once and never destroyed: a static object elsewhere may still reach it while the program exits.
+    static UrlOpener* const opener = new UrlOpener();
+    return opener;
 }
 
 void UrlOpener::setMode(Mode mode) {

@@ -21,9 +21,11 @@ namespace {
 
 Renderer* g_current = nullptr;
 
+// Never destroyed, like every process-wide state of the engine: code that runs while the program exits
+// may still use it.
 Renderer::FrameSettingsSource& frameSettingsSource() {
-    static Renderer::FrameSettingsSource source;
-    return source;
+    static auto* const source = new Renderer::FrameSettingsSource();
+    return *source;
 }
 
 } // namespace

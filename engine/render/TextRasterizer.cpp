@@ -34,9 +34,11 @@ constexpr int kLargestPicture = 8192;
 // One FreeType library and one face per font file for the whole process.
 class FaceCache {
 public:
+    // Never destroyed, like every process-wide state of the engine: code that runs while the program exits
+    // may still use it.
     static FaceCache& get() {
-        static FaceCache cache;
-        return cache;
+        static FaceCache* const cache = new FaceCache();
+        return *cache;
     }
     ~FaceCache() {
         closeAll();

@@ -10,9 +10,11 @@ namespace eng {
 namespace {
 
 // Pages of every context; a page leaves the list when its last picture goes.
+// Never destroyed, like every process-wide state of the engine: code that runs while the program exits
+// may still use it.
 std::vector<AtlasPage*>& pages() {
-    static std::vector<AtlasPage*> list;
-    return list;
+    static auto* const list = new std::vector<AtlasPage*>();
+    return *list;
 }
 
 bool g_enabled = true;

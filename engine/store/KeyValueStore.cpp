@@ -128,8 +128,9 @@ bool isTroubleOfTheDisk(int code) {
 } // namespace
 
 KeyValueStore* KeyValueStore::getInstance() {
-    static KeyValueStore store;
-    return &store;
+    // Made once and never destroyed: a static object elsewhere may still reach it while the program exits.
+    static KeyValueStore* const store = new KeyValueStore();
+    return store;
 }
 
 KeyValueStore::KeyValueStore() = default;
