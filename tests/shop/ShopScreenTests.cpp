@@ -20,6 +20,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/base/Random.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/base/Trace.h"
@@ -389,6 +390,82 @@ TEST_F(ShopTest, FinishedJobsPayOnceEachAndTheLastExitCompletesTheLevel) {
     Advance(0.2f);
     EXPECT_NE(Find<SubLevelScreen>(running()), nullptr);
     EXPECT_EQ(getCoin(), 100 + first + second) << "a completed level keeps its coins";
+}
+
+// The payment as the player sees it: coins fly from the customer at the counter to the coin counter of
+// the score panel, and the counter shows the new balance when they arrive there, not before.
+TEST_F(ShopTest, TheCoinsFlyToTheCounterAndTheBalanceChangesWhenTheyArrive) {
+    Store()->setInt("GameCoin", 100);
+    PlayArea* shop = Open(1, 0);
+    ASSERT_GE(Until([&] { return Seated(shop, 1); }, 8.0f), 0);
+    ASSERT_NE(CallToCounter(shop, 0), nullptr);
+    FinishJob(shop, false);
+    eng::Label* label = shop->scorePanel()->coinLabel();
+    eng::ParticleSystem* coins = nullptr;
+    for (eng::Node* child : shop->getChildren())
+        if (auto* p = dynamic_cast<eng::ParticleSystem*>(child)) coins = p;
+    ASSERT_NE(coins, nullptr) << "no coins fly";
+    coins->retain();
+    struct Release {
+        eng::Ref* r;
+        ~Release() { r->release(); }
+    } release{coins};
+
+    // The path, in window points: from the counter where the customer stands to the score panel's coins.
+    const eng::Vec2 from{569, Squashed(714)}, to{307, Squashed(994 + 130)};
+    const eng::Vec2 path = to - from;
+    // Where along the path (0 at the customer, 1 at the counter) the drawn coins lie, and how far from it.
+    auto seen = [&](const char* name, float& along, float& off) {
+        const screenpixels::Screenshot with = Shot(name);
+        coins->setVisible(false);
+        const screenpixels::Screenshot without = Shot("without.png");
+        coins->setVisible(true);
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int row = 0; row < 1024; ++row)
+            for (int x = 0; x < 768; ++x) {
+                const eng::Color4B a = with.pixel(x, row), b = without.pixel(x, row);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) {
+                    sx += x;
+                    sy += 1023 - row;
+                    ++n;
+                }
+            }
+        if (n < 50) return n;
+        const eng::Vec2 mean{float(sx / n), float(sy / n)};
+        along = (mean - from).dot(path) / path.dot(path);
+        const eng::Vec2 d = mean - from;
+        off = std::abs(d.x * path.y - d.y * path.x) / path.length();
+        return n;
+    };
+    // Four moments of the flight: the drawn coins move on along the path, never beside it.
+    float last = -1;
+    for (int moment = 0; moment < 4; ++moment) {
+        SCOPED_TRACE(moment);
+        Advance(moment == 0 ? 0.9f : 0.25f);
+        float along = -1, off = 1e9f;
+        EXPECT_GT(seen(("coins-" + std::to_string(moment) + ".png").c_str(), along, off), 500) << "no coins drawn";
+        EXPECT_LT(off, 30.0f) << "the coins are off the path";
+        EXPECT_GT(along, last + 0.1f) << "the coins do not move on towards the counter";
+        last = along;
+        EXPECT_EQ(label->getString(), "100") << "the balance changed before the coins arrived";
+    }
+    EXPECT_GT(last, 0.6f);
+
+    // Frame by frame to the arrival: the label changes as the coins reach the counter (the step after the
+    // move comes in the next frame).
+    const eng::Vec2 counter{307, 994 + 130};
+    int frames = 0, waitingAtCounter = 0;
+    while (label->getString() == "100" && frames++ < 120) {
+        waitingAtCounter += coins->getPosition().distance(counter) < 0.5f;
+        Frames(1);
+    }
+    EXPECT_LE(waitingAtCounter, 1) << "the coins arrived and the balance stayed";
+    ASSERT_NE(label->getString(), "100") << "the balance never changed";
+    EXPECT_LT(coins->getPosition().distance(counter), 0.5f) << "the balance changed before the coins arrived";
+    EXPECT_GT(getCoin(), 100);
+    EXPECT_EQ(label->getString(), std::to_string(getCoin()));
+    EXPECT_TRUE(screenpixels::TextDrawn(Shot("coins-arrived.png"), label));
 }
 
 TEST_F(ShopTest, LeavingThroughTheExitPopupTakesTheLevelsCoinsBack) {
