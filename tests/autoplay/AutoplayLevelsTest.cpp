@@ -2,6 +2,8 @@
 // of every customer's job. Judged by the trace and by the save the run leaves.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -9,6 +11,7 @@
 #include "GameRun.h"
 #include "ProgramRun.h"
 #include "autoplay/GameLine.h"
+#include "engine/render/Image.h"
 
 namespace {
 
@@ -108,6 +111,54 @@ TEST(AutoplayLevels, TheFirstTwoLevelsFromACleanSave) {
     int pictures = 0;
     for (const auto& entry : std::filesystem::directory_iterator(shots)) pictures += entry.path().extension() == ".png";
     EXPECT_EQ(pictures, jobs);
+
+    // The bot really colours: every job paints areas of its design, and the finished tattoo's picture
+    // shows each colour over about as many pixels as its fills painted (scaled as the sticker was sized,
+    // and squeezed with the screen).
+    struct Job {
+        float scale = 0;
+        std::map<std::string, long> painted;  // "R,G,B" -> pixels the fills painted
+        int fills = 0;
+        std::string picture;
+    };
+    std::vector<Job> done;
+    Job current;
+    size_t pictured = 0;
+    for (const std::string& line : run.lines) {
+        auto game = GameLine::parse(line);
+        if (!game) continue;
+        if (game->event == "sticker") current.scale = std::stof(game->fields["scale"]);
+        if (game->event == "fill" && game->number("pixels") > 0) {
+            current.painted[game->fields["colour"]] += game->number("pixels");
+            ++current.fills;
+        }
+        if (game->event == "done") {
+            done.push_back(current);
+            current = Job{};
+        }
+        if (game->event == "gallery" && pictured < done.size()) done[pictured++].picture = game->fields["file"];
+    }
+    ASSERT_EQ(static_cast<int>(done.size()), jobs);
+    for (const Job& job : done) {
+        SCOPED_TRACE(job.picture);
+        EXPECT_GE(job.fills, 2) << "the bot painted " << job.fills << " areas";
+        ASSERT_FALSE(job.picture.empty());
+        eng::Image picture;
+        ASSERT_TRUE(picture.initWithImageFile(shots + "/" + job.picture));
+        std::map<std::string, long> shown;
+        const uint8_t* px = picture.getData();
+        for (size_t i = 0; i < size_t(picture.getWidth()) * picture.getHeight(); ++i, px += 4)
+            for (const auto& [colour, pixels] : job.painted) {
+                int r = 0, g = 0, b = 0;
+                std::sscanf(colour.c_str(), "%d,%d,%d", &r, &g, &b);
+                if (std::abs(px[0] - r) <= 3 && std::abs(px[1] - g) <= 3 && std::abs(px[2] - b) <= 3) ++shown[colour];
+            }
+        for (const auto& [colour, pixels] : job.painted) {
+            const double expected = pixels * job.scale * job.scale * 0.8;
+            EXPECT_GT(shown[colour], 0.5 * expected) << colour << ": " << pixels << " painted at scale " << job.scale;
+            EXPECT_LT(shown[colour], 1.5 * expected + 2000) << colour;
+        }
+    }
 }
 
 }  // namespace
