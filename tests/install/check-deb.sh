@@ -2,7 +2,7 @@
 # The Debian package: made by cpack from the build, its contents and declared dependencies, installed with
 # dpkg into a scratch root, played from there, and purged without leaving a file behind (the player's data
 # folder is the player's and stays).
-build=$1 version=$2
+build=$1 version=$2 assets=$3
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 (cd "$build" && cpack -G DEB -B "$scratch/pkg" > "$scratch/cpack.log" 2>&1) || fail "cpack: $(tail -20 "$scratch/cpack.log")"
 deb=$(ls "$scratch"/pkg/ink-parlour_"$version"_*.deb) || fail "no package made: $(ls "$scratch/pkg")"
@@ -35,6 +35,7 @@ touch "$root/var/lib/dpkg/status"
 dpkg_root() { dpkg --root="$root" --log=/dev/null --force-depends --force-not-root --force-unsafe-io "$@"; }
 dpkg_root -i "$deb" > "$scratch/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$scratch/dpkg.log")"
 [ "$(dpkg_root -s ink-parlour 2>/dev/null | grep '^Status:')" = "Status: install ok installed" ] || fail "not installed"
+same_assets "$root/usr/share/ink-parlour/assets"
 play_installed "$root/usr/bin/ink-parlour"
 
 dpkg_root --purge ink-parlour > "$scratch/dpkg.log" 2>&1 || fail "dpkg --purge: $(cat "$scratch/dpkg.log")"

@@ -2,7 +2,7 @@
 # cmake --install into a scratch prefix: every file where a desktop expects it, the desktop entry and the
 # AppStream data valid, the manual page listing every option --help lists, and the installed program
 # playing without --assets.
-build=$1 version=$2
+build=$1 version=$2 assets=$3
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 prefix="$scratch/prefix"
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" || fail "cmake --install: $(cat "$scratch/install.log")"
@@ -49,5 +49,6 @@ done
 libraries=$(ldd "$prefix/bin/ink-parlour")
 grep -q "$prefix/bin/../lib/ink-parlour/libinkparlour.so" <<< "$libraries" ||
   fail "the installed program does not use the installed game library: $libraries"
+same_assets "$prefix/share/ink-parlour/assets"
 play_installed "$prefix/bin/ink-parlour"
 echo "installed into a scratch prefix: every file in place, valid, and the game plays"
