@@ -76,6 +76,15 @@ protected:
         }
         return -1;
     }
+    // A day-1 shop floor of 100 coins (customer count drawn from `r`) whose first customer's job has just
+    // come back finished, without the colour wish; null when the customer could not be served.
+    PlayArea* FirstJobDone(int r) {
+        Store()->setInt("GameCoin", 100);
+        PlayArea* shop = Open(1, r);
+        if (Until([&] { return Seated(shop, 0); }, 8.0f) < 0 || !CallToCounter(shop, 0)) return nullptr;
+        FinishJob(shop, false);
+        return shop;
+    }
     static bool Seated(PlayArea* shop, int index) {
         return static_cast<int>(shop->customers().size()) > index &&
                shop->stateOf(index) == PlayArea::CustomerState::Seated;
@@ -395,11 +404,8 @@ TEST_F(ShopTest, FinishedJobsPayOnceEachAndTheLastExitCompletesTheLevel) {
 // The payment as the player sees it: coins fly from the customer at the counter to the coin counter of
 // the score panel, and the counter shows the new balance when they arrive there, not before.
 TEST_F(ShopTest, TheCoinsFlyToTheCounterAndTheBalanceChangesWhenTheyArrive) {
-    Store()->setInt("GameCoin", 100);
-    PlayArea* shop = Open(1, 0);
-    ASSERT_GE(Until([&] { return Seated(shop, 1); }, 8.0f), 0);
-    ASSERT_NE(CallToCounter(shop, 0), nullptr);
-    FinishJob(shop, false);
+    PlayArea* shop = FirstJobDone(0);
+    ASSERT_NE(shop, nullptr);
     eng::Label* label = shop->scorePanel()->coinLabel();
     eng::ParticleSystem* coins = nullptr;
     for (eng::Node* child : shop->getChildren())
@@ -469,11 +475,8 @@ TEST_F(ShopTest, TheCoinsFlyToTheCounterAndTheBalanceChangesWhenTheyArrive) {
 }
 
 TEST_F(ShopTest, LeavingThroughTheExitPopupTakesTheLevelsCoinsBack) {
-    Store()->setInt("GameCoin", 100);
-    PlayArea* shop = Open(1, 1);
-    ASSERT_GE(Until([&] { return Seated(shop, 0); }, 4.0f), 0);
-    ASSERT_NE(CallToCounter(shop, 0), nullptr);
-    FinishJob(shop, false);
+    PlayArea* shop = FirstJobDone(1);
+    ASSERT_NE(shop, nullptr);
     Advance(3.0f);
     ASSERT_GT(getCoin(), 100);
     TapNode(shop->menuButton());
