@@ -94,13 +94,24 @@ void WindowInput::handle(const SDL_Event& e, int ww, int wh) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         int64_t key = static_cast<int64_t>(e.tfinger.fingerId);
-        if (e.type == SDL_FINGERDOWN) touchIds_[key] = nextTouchId_++;
+        if (e.type == SDL_FINGERDOWN) touchIds_[key] = Finger{nextTouchId_++, 0, 0};
         auto it = touchIds_.find(key);
         if (it == touchIds_.end()) break;
         // Touch positions are fractions of the window.
-        Finger f = ww > 0 && wh > 0 ? toDesign(it->second, e.tfinger.x * ww, e.tfinger.y * wh, ww, wh)
-                                    : Finger{it->second, e.tfinger.x * designW_, (1.0f - e.tfinger.y) * designH_};
-        touch(e.type == SDL_FINGERDOWN ? K::Began : e.type == SDL_FINGERUP ? K::Ended : K::Moved, {f});
+        const int id = it->second.id;
+        Finger f = ww > 0 && wh > 0 ? toDesign(id, e.tfinger.x * ww, e.tfinger.y * wh, ww, wh)
+                                    : Finger{id, e.tfinger.x * designW_, (1.0f - e.tfinger.y) * designH_};
+        it->second = f;
+        if (e.type == SDL_FINGERMOTION) {
+            // SDL reports each finger's move on its own; a phone's move carries every finger down, which
+            // is what a pinch is measured on.
+            std::vector<Finger> all;
+            for (const auto& [sdlId, down] : touchIds_) all.push_back(down);
+            std::sort(all.begin(), all.end(), [](const Finger& a, const Finger& b) { return a.id < b.id; });
+            touch(K::Moved, std::move(all));
+        } else {
+            touch(e.type == SDL_FINGERDOWN ? K::Began : K::Ended, {f});
+        }
         if (e.type == SDL_FINGERUP) touchIds_.erase(it);
         break;
     }

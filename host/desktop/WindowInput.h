@@ -45,8 +45,9 @@ private:
     float pinchStartY_ = 0;
     // Wheel notches become short pinches played over the next frames.
     std::deque<std::vector<InputEvent>> wheelFrames_;
-    // Touchscreen fingers get ids of their own, above the mouse's and the pinch's.
-    std::map<int64_t, int> touchIds_;
+    // Touchscreen fingers down, by SDL's id: the id of their own (above the mouse's and the pinch's) and
+    // where they are.
+    std::map<int64_t, Finger> touchIds_;
     int nextTouchId_ = 100;
     bool background_ = false;
     int backgroundChange_ = 0;

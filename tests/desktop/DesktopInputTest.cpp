@@ -428,6 +428,36 @@ TEST(WindowInputTest, TouchscreenFingersPassThroughWithTheirOwnIds) {
     EXPECT_NE(f.events[0].fingers[0].id, 0); // never the mouse's finger
 }
 
+// SDL sends one motion event per finger; the game measures a pinch on a move that carries both fingers,
+// as a phone's does.
+TEST(WindowInputTest, ATouchMoveCarriesEveryFingerDown) {
+    WindowInput in(768, 1024);
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    };
+    in.handle(finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f), 300, 400);
+    in.handle(finger(SDL_FINGERDOWN, 9, 0.75f, 0.5f), 300, 400);
+    in.handle(finger(SDL_FINGERMOTION, 9, 1.0f, 0.5f), 300, 400);
+    in.handle(finger(SDL_FINGERUP, 7, 0.25f, 0.5f), 300, 400);
+    in.handle(finger(SDL_FINGERMOTION, 9, 0.5f, 0.5f), 300, 400);
+    FrameInput f = in.takeFrame();
+    ASSERT_EQ(f.events.size(), 5u);
+    const InputEvent& spread = f.events[2];
+    EXPECT_EQ(spread.kind, InputEvent::Kind::Moved);
+    ASSERT_EQ(spread.fingers.size(), 2u);
+    EXPECT_EQ(spread.fingers[0].id, f.events[0].fingers[0].id);
+    EXPECT_FLOAT_EQ(spread.fingers[0].x, 192);  // the finger that stayed, where it is
+    EXPECT_EQ(spread.fingers[1].id, f.events[1].fingers[0].id);
+    EXPECT_FLOAT_EQ(spread.fingers[1].x, 768);
+    ASSERT_EQ(f.events[4].fingers.size(), 1u);  // a lifted finger is gone from later moves
+    EXPECT_FLOAT_EQ(f.events[4].fingers[0].x, 384);
+}
+
 // Full screen on a 1024 x 768 display shows the 3:4 game as 576 x 768 from x = 224; a window that already
 // has the game's shape, or misses it by a pixel, has no bars.
 TEST(WindowSizeTest, TheGameKeepsItsAspectBetweenBars) {
