@@ -80,6 +80,7 @@ void onTrace(const std::string& line) {
     const TraceEffect effect = traceEffect(line);
     g.saveDue = g.saveDue || effect.save;
     if (!effect.download.empty()) g.downloads.push_back(effect.download);
+    if (effect.mainScreen) WebPage::mainScreenShown();
 }
 
 std::unique_ptr<eng::AudioBackend> makeAudio() {

@@ -34,6 +34,8 @@ void offerDownload(const std::string& path, const std::string& name) {
     inkPageCall("offerDownload", path.c_str(), name.c_str());
 }
 
+void mainScreenShown() { inkPageCall("mainScreenShown", nullptr, nullptr); }
+
 bool allDataArrived() { return inkPageDataArrived() != 0; }
 
 void canvasSize(int& width, int& height) {

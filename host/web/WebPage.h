@@ -17,6 +17,8 @@ void fatal(const std::string& message);
 void writeSaveThrough();
 // Offer a file of the gallery to the player as the browser's own download.
 void offerDownload(const std::string& path, const std::string& name);
+// The main screen is up: the page fetches the rest of the data from now on.
+void mainScreenShown();
 // True once every data package has arrived; until then the page shows its progress bar.
 bool allDataArrived();
 // The canvas's size in CSS pixels, as the page's layout gave it.

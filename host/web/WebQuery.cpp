@@ -102,5 +102,6 @@ TraceEffect traceEffect(const std::string& line) {
         effect.save = true;
         effect.download = line.substr(gallery.size());
     }
+    effect.mainScreen = line == "scene MainScreen";
     return effect;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the page's address asks of the game (?autoplay=N&seed=N&now=...&trace=1&steps=N), as the desktop
 // program's command line, so the page and the desktop take the same options with the same checks; and
-// what the page does about a trace line (write the save through, offer a finished tattoo for download).
+// what the page does about a trace line (write the save through, offer a finished tattoo for download,
+// fetch the rest of the data once the main screen is up).
 // Pure text, so it is checked without a browser.
 
 #include <string>
@@ -23,6 +24,7 @@ bool decodeQueryComponent(const std::string& in, std::string& out);
 struct TraceEffect {
     bool save = false;        // the store or the gallery changed: copy the save to the browser's storage
     std::string download;     // a finished tattoo's file in the gallery, to offer to the player
+    bool mainScreen = false;  // the main screen is up: the page may fetch the rest of the data now
 };
 
 TraceEffect traceEffect(const std::string& line);

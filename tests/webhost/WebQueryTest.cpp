@@ -65,11 +65,12 @@ TEST(WebQuery, ABadValueOfADesktopOptionIsLeftToItsParser) {
     EXPECT_NE(error.find("seed"), std::string::npos) << error;
 }
 
-TEST(TraceEffect, SavesOnStoreWritesAndOffersFinishedTattoos) {
+TEST(TraceEffect, SavesOnStoreWritesOffersFinishedTattoosAndSeesTheMainScreen) {
     struct Case {
         const char* line;
         bool save;
         const char* download;
+        bool mainScreen = false;
     };
     const Case cases[] = {
         {"store GameCoin=100", true, ""},
@@ -78,7 +79,9 @@ TEST(TraceEffect, SavesOnStoreWritesAndOffersFinishedTattoos) {
         {"game gallery file=2027-01-02_21-36-03_Daziy_LOWER BACK.png", true, "2027-01-02_21-36-03_Daziy_LOWER BACK.png"},
         {"game gallery file=", false, ""},
         {"game paid coins=14 extra=1", false, ""},
-        {"scene MainScreen", false, ""},
+        {"scene MainScreen", false, "", true},
+        {"scene MainScreenX", false, ""},
+        {"push MainScreen", false, ""},
         {"sfx store.mp3", false, ""},
         {"storefront", false, ""},
         {"", false, ""},
@@ -87,6 +90,7 @@ TEST(TraceEffect, SavesOnStoreWritesAndOffersFinishedTattoos) {
         const TraceEffect e = traceEffect(c.line);
         EXPECT_EQ(e.save, c.save) << c.line;
         EXPECT_EQ(e.download, c.download) << c.line;
+        EXPECT_EQ(e.mainScreen, c.mainScreen) << c.line;
     }
 }
 

@@ -14,6 +14,7 @@
   const errorText = document.getElementById("error-text");
   const retry = document.getElementById("retry");
   const CACHE = "ink-parlour-data";
+  const NO_WEBGL = "This browser gives the page no WebGL, which Ink Parlour draws with. Turn on hardware acceleration in the browser's settings, or try another browser.";
 
   let failed = false;
   function fail(message) {
@@ -54,9 +55,9 @@
   function missing() {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
       return "This browser cannot run WebAssembly, which Ink Parlour is made of. Try a current Chrome, Firefox, Safari or Edge.";
-    const probe = document.createElement("canvas");
-    if (!(probe.getContext("webgl") || probe.getContext("experimental-webgl")))
-      return "This browser gives the page no WebGL, which Ink Parlour draws with. Turn on hardware acceleration in the browser's settings, or try another browser.";
+    // Only whether WebGL exists at all: making a context here would cost as much as the game's own (half a
+    // second on a software renderer), and the game says so itself when it cannot have one.
+    if (typeof WebGLRenderingContext === "undefined") return NO_WEBGL;
     return "";
   }
 
@@ -202,8 +203,9 @@
 
   // ---- start ------------------------------------------------------------------------------------------
   let allArrived = false;
-  let started;
+  let started, mainScreen;
   const gameStarted = new Promise((resolve) => (started = resolve));
+  const mainScreenShown = new Promise((resolve) => (mainScreen = resolve));
   const preloaded = {};
 
   window.Module = {
@@ -222,16 +224,20 @@
     postRun: [() => started()],
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
-    onAbort: (what) => fail("The game stopped (" + what + "). Retry, or reload the page."),
+    onAbort: (what) =>
+      fail(/fetching of the wasm/.test(String(what))
+        ? "Could not download the game itself (ink-parlour.wasm). Check the connection and retry."
+        : "The game stopped (" + what + "). Retry, or reload the page."),
     inkPage: {
       running: () => {
         if (!failed) body.dataset.state = "running";
         canvas.focus();
       },
-      fatal: (message) => fail("The game cannot start: " + message),
+      fatal: (message) => fail(/WebGL/.test(message) ? NO_WEBGL : "The game cannot start: " + message),
       writeSaveThrough: writeSaveThrough,
       offerDownload: offerDownload,
       allDataArrived: () => allArrived,
+      mainScreenShown: () => mainScreen(),
     },
   };
   window.addEventListener("pagehide", writeSaveThrough);
@@ -252,7 +258,9 @@
     }
     await loadScript("ink-parlour.js");
     await gameStarted;
-    // The rest comes while the main screen is up; a loader run before the game started would be missed.
+    // The rest comes while the main screen is up, not before, so the first screen does not wait for it;
+    // a loader run before the game started would be missed anyway.
+    await mainScreenShown;
     const restBytes = rest.reduce((n, p) => n + p.bytes, 0);
     done = 0;
     for (const pkg of rest) {
