@@ -269,6 +269,16 @@ SDL_Event mouseMotion(int x, int y) {
     return e;
 }
 
+// A touchscreen finger's event at a fraction of the window.
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
 SDL_Event windowEvent(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -408,14 +418,6 @@ TEST(WindowInputTest, BackKeysAndBackground) {
 
 TEST(WindowInputTest, TouchscreenFingersPassThroughWithTheirOwnIds) {
     WindowInput in(768, 1024);
-    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        return e;
-    };
     in.handle(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), 300, 400);
     in.handle(finger(SDL_FINGERDOWN, 9, 0.25f, 0.5f), 300, 400);
     in.handle(finger(SDL_FINGERUP, 7, 0.5f, 0.25f), 300, 400);
@@ -432,14 +434,6 @@ TEST(WindowInputTest, TouchscreenFingersPassThroughWithTheirOwnIds) {
 // as a phone's does.
 TEST(WindowInputTest, ATouchMoveCarriesEveryFingerDown) {
     WindowInput in(768, 1024);
-    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        return e;
-    };
     in.handle(finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f), 300, 400);
     in.handle(finger(SDL_FINGERDOWN, 9, 0.75f, 0.5f), 300, 400);
     in.handle(finger(SDL_FINGERMOTION, 9, 1.0f, 0.5f), 300, 400);
