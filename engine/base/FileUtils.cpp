@@ -1,5 +1,6 @@
 #include "engine/base/FileUtils.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,14 +15,15 @@ bool isRegularFile(const std::filesystem::path& p) {
     return std::filesystem::is_regular_file(p, ec);
 }
 
-std::vector<uint8_t> readWhole(const std::string& path) {
+std::vector<uint8_t> readStart(const std::string& path, size_t maxBytes) {
     std::vector<uint8_t> data;
-    if (path.empty()) return data;
+    if (path.empty() || maxBytes == 0) return data;
     std::ifstream in(path, std::ios::binary);
     if (!in) return data;
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     if (size <= 0) return data;
+    if (static_cast<unsigned long long>(size) > maxBytes) size = static_cast<std::streamoff>(maxBytes);
     in.seekg(0, std::ios::beg);
     data.resize(static_cast<size_t>(size));
     if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
@@ -69,7 +71,11 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
-    return readWhole(fullPathForFilename(filename));
+    return readStart(fullPathForFilename(filename), SIZE_MAX);
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename, size_t maxBytes) const {
+    return readStart(fullPathForFilename(filename), maxBytes);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {

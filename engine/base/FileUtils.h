@@ -1,6 +1,7 @@
 #pragma once
 // Finds the game's files by name along an ordered list of search paths and reads them whole.
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -23,6 +24,8 @@ public:
     bool isFileExist(const std::string& filename) const;
     // The whole file, or an empty vector when it cannot be found or read.
     std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
+    // Only the file's first maxBytes (all of it when shorter): enough for a header without reading the rest.
+    std::vector<uint8_t> getDataFromFile(const std::string& filename, size_t maxBytes) const;
     std::string getStringFromFile(const std::string& filename) const;
 
 private:

@@ -49,6 +49,22 @@ bool Image::initWithPngData(const uint8_t* data, size_t length) {
     return initWithMallocBuffer(pixels, int(png.width), int(png.height));
 }
 
+bool Image::readPngSize(const uint8_t* data, size_t length, int& width, int& height) {
+    // The signature, then the IHDR chunk, which a PNG must carry first: its length (13), its type, and
+    // the width and height as big-endian 32-bit numbers.
+    static const uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (!data || length < kPngHeaderBytes || std::memcmp(data, kStart, sizeof kStart) != 0) return false;
+    const auto be32 = [](const uint8_t* p) {
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    };
+    const uint32_t w = be32(data + 16), h = be32(data + 20);
+    // The format allows up to 2^31 - 1; no texture is that large, but the numbers must fit an int.
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
 bool Image::initWithRawData(const uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0) return false;
     const size_t size = size_t(width) * size_t(height) * 4;

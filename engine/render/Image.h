@@ -22,6 +22,10 @@ public:
     // Reads a PNG file by path (the texture cache resolves names through the search paths first).
     bool initWithImageFile(const std::string& path);
     bool initWithPngData(const uint8_t* data, size_t length);
+    // The size of a PNG picture from its header alone (the first kPngHeaderBytes of the file), without
+    // decoding a pixel; false when the bytes do not start a PNG or name an empty picture.
+    static constexpr size_t kPngHeaderBytes = 24;
+    static bool readPngSize(const uint8_t* data, size_t length, int& width, int& height);
     // Copies width x height RGBA8 pixels, top row first.
     bool initWithRawData(const uint8_t* rgba, int width, int height);
     // Takes over a buffer allocated with std::malloc (width x height x 4 bytes).

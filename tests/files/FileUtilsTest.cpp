@@ -74,6 +74,21 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAndNothingForMissingOnes) {
     EXPECT_EQ(files().getStringFromFile("absent.png"), "");
 }
 
+// A header is read without the rest of the file.
+TEST_F(FileUtilsTest, ReadsOnlyTheStartOfAFileWhenAsked) {
+    files().setSearchPaths({dir.file("first"), dir.file("second")});
+    const struct {
+        size_t maxBytes;
+        std::string expected;
+    } cases[] = {{4, "from"}, {10, "from first"}, {1000, "from first"}, {0, ""}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> data = files().getDataFromFile("shared.png", c.maxBytes);
+        EXPECT_EQ(std::string(data.begin(), data.end()), c.expected) << c.maxBytes;
+    }
+    EXPECT_TRUE(files().getDataFromFile("absent.png", 24).empty());
+    EXPECT_TRUE(files().getDataFromFile("folder.png", 24).size() == 24) << "the file in the second path";
+}
+
 // The host adds a downloaded folder from its own thread while the game keeps looking files up.
 TEST_F(FileUtilsTest, PathsAddedWhileSearchingAreSafe) {
     files().setSearchPaths({dir.file("first")});

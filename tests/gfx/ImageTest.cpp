@@ -33,6 +33,45 @@ TEST(ImageTest, RefusesWhatIsNotAPicture) {
     EXPECT_FALSE(image.saveToFile(gfxtest::scratchDir() + "/empty.png")) << "nothing to save";
 }
 
+// The size comes from the header alone: a file cut after it still tells, one that is no PNG does not.
+TEST(ImageTest, ReadsThePictureSizeFromTheHeaderAlone) {
+    std::vector<uint8_t> px(662 * 3 * 4, 200);
+    Image wide;
+    ASSERT_TRUE(wide.initWithRawData(px.data(), 662, 3));
+    const std::vector<uint8_t> png = wide.encodePng();
+    ASSERT_GT(png.size(), Image::kPngHeaderBytes);
+    auto damaged = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes(png.begin(), png.begin() + Image::kPngHeaderBytes);
+        bytes[at] = value;
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool ok;
+    } cases[] = {
+        {"the whole file", png, true},
+        {"the header only", {png.begin(), png.begin() + Image::kPngHeaderBytes}, true},
+        {"cut in the height", {png.begin(), png.begin() + Image::kPngHeaderBytes - 1}, false},
+        {"another signature", damaged(1, 'Q'), false},
+        {"another first chunk", damaged(12, 'X'), false},
+        {"a width beyond an int", damaged(16, 0x80), false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases) {
+        int w = -1, h = -1;
+        EXPECT_EQ(Image::readPngSize(c.bytes.data(), c.bytes.size(), w, h), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(w, 662) << c.what;
+            EXPECT_EQ(h, 3) << c.what;
+        }
+    }
+    std::vector<uint8_t> noWidth(png.begin(), png.begin() + Image::kPngHeaderBytes);
+    noWidth[18] = noWidth[19] = 0;  // 662 is 0x296: its two low bytes
+    int w = 0, h = 0;
+    EXPECT_FALSE(Image::readPngSize(noWidth.data(), noWidth.size(), w, h)) << "a width of 0";
+}
+
 TEST(ImageTest, SavedFileReadsBackAndPixelsOutsideAreTransparent) {
     const uint8_t px[] = {10, 20, 30, 40, 50, 60, 70, 80};
     Image image;
