@@ -48,6 +48,12 @@ void countStorage(size_t before, size_t after) {
 // Pictures of one colour up to this many bytes are kept whole (they are small, and may share a page).
 constexpr size_t kOneTexelFrom = 64 * 1024;
 
+bool allOpaque(const uint8_t* rgba, size_t len) {
+    for (size_t i = 3; i < len; i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
 } // namespace
 
 size_t Texture2D::liveCount() { return g_liveCount.load(); }
@@ -103,7 +109,7 @@ void Texture2D::syncAtlas(const void* data, PixelFormat fmt, int pixelsWide, int
 }
 
 Texture2D::DrawSource Texture2D::drawSource(Quad& quad) const {
-    const Texels own = smooth_ ? Texels{pixelsWide_, pixelsHigh_} : Texels{};
+    const Texels own = smooth_ ? stored_ : Texels{};
     if (!atlas_) return {name_, own};
     Vertex* corners[] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
     for (const Vertex* v : corners)
@@ -157,6 +163,7 @@ bool Texture2D::upload(const void* data, size_t dataLen, PixelFormat fmt, int pi
     format_ = fmt;
     pixelsWide_ = pixelsWide;
     pixelsHigh_ = pixelsHigh;
+    stored_ = Texels{pixelsWide, pixelsHigh};
     countStorage(bytes_, needed);
     bytes_ = needed;
     syncAtlas(data, fmt, pixelsWide, pixelsHigh);
@@ -186,9 +193,7 @@ bool Texture2D::initWithImage(const Image* image) {
         return false;
     const uint8_t* p = image->getData();
     const size_t len = size_t(image->getWidth()) * size_t(image->getHeight()) * 4;
-    bool opaque = true;
-    for (size_t i = 3; i < len && opaque; i += 4) opaque = p[i] == 255;
-    opaque_ = opaque;
+    opaque_ = allOpaque(p, len);
     bool one = true;
     for (size_t i = 4; i < len && one; i += 4) one = std::memcmp(p, p + i, 4) == 0;
     oneColour_ = one;
@@ -202,9 +207,24 @@ bool Texture2D::initWithImage(const Image* image) {
         if (upload(p, 4, PixelFormat::RGBA8888, 1, 1)) {
             pixelsWide_ = w;
             pixelsHigh_ = h;
+            stored_ = Texels{w, h};
         }
     }
     if (!opaque_ && !oneColour_) coverage_.measure(p, image->getWidth(), image->getHeight());
+    return true;
+}
+
+bool Texture2D::initWithImage(const Image* image, int shownWide, int shownHigh) {
+    if (!image || !image->getData() || shownWide <= 0 || shownHigh <= 0) return false;
+    // Atlas coordinates and coverage cells are counted in the stored picture's texels, which are not
+    // the ones sprites count in here.
+    shared_ = false;
+    if (!initWithData(image->getData(), image->getDataLen(), PixelFormat::RGBA8888, image->getWidth(),
+                      image->getHeight(), Size(float(shownWide), float(shownHigh))))
+        return false;
+    opaque_ = allOpaque(image->getData(), image->getDataLen());
+    pixelsWide_ = shownWide;
+    pixelsHigh_ = shownHigh;
     return true;
 }
 

@@ -46,6 +46,11 @@ public:
     bool initWithData(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh,
                       const Size& contentSize);
     bool initWithImage(const Image* image);
+    // A picture kept smaller than the size it stands for (a book's thumbnail of a design): sprites take it
+    // for a shownWide x shownHigh picture, so texture rectangles, content sizes and the places of
+    // children mean what they mean for the full picture, while only the small one is stored and sampled.
+    // It never shares an atlas page, and where it is clear or opaque is left unknown.
+    bool initWithImage(const Image* image, int shownWide, int shownHigh);
     // Replaces the pixels (and possibly the size) while keeping the GL name.
     bool updateWithData(const void* data, size_t dataLen, PixelFormat fmt, int pixelsWide, int pixelsHigh,
                         const Size& contentSize);
@@ -115,6 +120,8 @@ private:
     PixelFormat format_ = PixelFormat::NONE;
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
+    // The texels the GPU samples: the stored picture's size (pixelsWide_ x pixelsHigh_ may be larger).
+    Texels stored_;
     Size contentSize_;
     bool opaque_ = false;
     bool oneColour_ = false;

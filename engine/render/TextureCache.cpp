@@ -35,21 +35,44 @@ Texture2D* TextureCache::adopt(Entry& entry) {
     return entry.texture;
 }
 
-Texture2D* TextureCache::addImage(const std::string& fileName) {
-    if (fileName.empty()) return nullptr;
-    if (auto it = textures_.find(fileName); it != textures_.end()) return adopt(it->second);
-
+bool TextureCache::decode(const std::string& fileName, Image& image) const {
     const std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fileName);
-    Image image;
     if (bytes.empty() && !FileUtils::getInstance()->isFileExist(fileName)) {
         Log::debugOnce("textures", "missing picture " + fileName);
-        return nullptr;
+        return false;
     }
     if (!image.initWithPngData(bytes.data(), bytes.size())) {
         Log::debugOnce("textures", "cannot decode the picture " + fileName + " (not a whole PNG)");
+        return false;
+    }
+    return true;
+}
+
+Texture2D* TextureCache::keep(Texture2D* texture, const std::string& key) {
+    texture->setKey(key);
+    texture->cache_ = this;
+    textures_[key] = Entry{texture, true};
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(const std::string& fileName) {
+    if (fileName.empty()) return nullptr;
+    if (auto it = textures_.find(fileName); it != textures_.end()) return adopt(it->second);
+    Image image;
+    return decode(fileName, image) ? addImage(&image, fileName) : nullptr;
+}
+
+Texture2D* TextureCache::addImage(const std::string& fileName, int shownWide, int shownHigh) {
+    if (fileName.empty()) return nullptr;
+    if (auto it = textures_.find(fileName); it != textures_.end()) return adopt(it->second);
+    Image image;
+    if (!decode(fileName, image)) return nullptr;
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(&image, shownWide, shownHigh)) {
+        texture->release();
         return nullptr;
     }
-    return addImage(&image, fileName);
+    return keep(texture, fileName);
 }
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
@@ -59,10 +82,7 @@ Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
         texture->release();
         return nullptr;
     }
-    texture->setKey(key);
-    texture->cache_ = this;
-    textures_[key] = Entry{texture, true};
-    return texture;
+    return keep(texture, key);
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

@@ -26,6 +26,9 @@ public:
 
     // The cached texture of this file, loading it on first use; null when the file is missing or unreadable.
     Texture2D* addImage(const std::string& fileName);
+    // The cached texture of a small picture standing in for a shownWide x shownHigh one (a thumbnail; see
+    // Texture2D::initWithImage); a file already loaded under its name is handed out as it is.
+    Texture2D* addImage(const std::string& fileName, int shownWide, int shownHigh);
     // Uploads an image under a key of the caller's choice (replacing nothing if the key is taken).
     Texture2D* addImage(const Image* image, const std::string& key);
     // The texture under this key, held by the cache or still alive elsewhere; null when there is none.
@@ -54,6 +57,8 @@ private:
     void forget(Texture2D* texture);
     void drop(std::unordered_map<std::string, Entry>::iterator it);
     Texture2D* adopt(Entry& entry);
+    bool decode(const std::string& fileName, Image& image) const;
+    Texture2D* keep(Texture2D* texture, const std::string& key);
     std::unordered_map<std::string, Entry> textures_;
 };
 

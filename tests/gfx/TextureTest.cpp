@@ -360,6 +360,69 @@ TEST_F(TextureTest, OneColourPictureKeepsOneTexelAndDrawsTheSamePixels) {
     }
 }
 
+// A small picture standing in for one four times its size (a book's thumbnail): sprites lay it out at the
+// large size, a texture rectangle in the large picture's units picks the same texels, and drawn at a
+// quarter it gives the very pixels the small picture gives drawn as it is.
+TEST_F(TextureTest, SmallPictureStandingInForALargeOneDrawsItsOwnTexels) {
+    const int w = 8, h = 6;
+    std::vector<Color4B> px;
+    for (int i = 0; i < w * h; ++i) px.emplace_back(uint8_t(i * 29), uint8_t(200 - i * 3), uint8_t(i * 71), uint8_t(i % 3 ? 255 : 120));
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(reinterpret_cast<const uint8_t*>(px.data()), w, h));
+    const std::string dir = gfxtest::scratchDir();
+    ASSERT_TRUE(image.saveToFile(dir + "/standin-small.png"));
+    FileUtils::getInstance()->addSearchPath(dir);
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* standIn = cache->addImage("standin-small.png", 4 * w, 4 * h);
+    ASSERT_TRUE(standIn);
+    EXPECT_EQ(cache->addImage("standin-small.png", 4 * w, 4 * h), standIn) << "shared by name";
+    EXPECT_EQ(standIn->getContentSize(), Size(4 * w, 4 * h));
+    EXPECT_EQ(standIn->getPixelsWide(), 4 * w);
+    EXPECT_EQ(standIn->getStorageBytes(), size_t(w) * h * 4) << "only the small picture is stored";
+    EXPECT_FALSE(standIn->isInAtlas());
+    EXPECT_FALSE(standIn->isOpaque());
+    EXPECT_EQ(cache->addImage("no-such-thumbnail.png", 32, 24), nullptr);
+    Texture2D* plain = makeTexture(w, h, px);
+
+    struct Case {
+        const char* what;
+        Rect part;  // in the large picture's units; empty: the whole
+        bool flipped;
+    } cases[] = {
+        {"whole", {}, false},
+        {"flipped", {}, true},
+        {"a part", Rect(8, 4, 16, 12), false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<uint8_t> frames[2];
+        for (int i = 0; i < 2; ++i) {
+            const bool small = i == 1;
+            Node* root = Node::create();
+            Sprite* s;
+            if (k.part.size.width > 0)
+                s = small ? Sprite::createWithTexture(plain, Rect(k.part.origin.x / 4, k.part.origin.y / 4,
+                                                                  k.part.size.width / 4, k.part.size.height / 4))
+                          : Sprite::createWithTexture(standIn, k.part);
+            else
+                s = Sprite::createWithTexture(small ? plain : standIn);
+            ASSERT_TRUE(s);
+            if (!small) {
+                EXPECT_EQ(s->getContentSize(), k.part.size.width > 0 ? k.part.size : Size(4 * w, 4 * h));
+            }
+            s->setAnchorPoint(Vec2(0, 0));
+            s->setPosition(10, 20);
+            s->setScale(small ? 1.0f : 0.25f);
+            s->setFlippedX(k.flipped);
+            root->addChild(s);
+            const Image& frame = render(root);
+            frames[i].assign(frame.getData(), frame.getData() + frame.getDataLen());
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
+    }
+    cache->removeTextureForKey("standin-small.png");
+}
+
 TEST_F(TextureTest, CountsTheStorageOfLiveTextures) {
     const size_t count = Texture2D::liveCount(), bytes = Texture2D::liveBytes();
     Texture2D::resetPeakBytes();
