@@ -39,6 +39,11 @@ std::optional<int> wholeNumber(const std::string& text) {
 
 // What counts as getting somewhere: another screen, coins coming or going, a customer paid, a level done.
 // Taps that change nothing, however many, do not.
+// A design in a book: its thumbnail, or its whole dark-line picture where there is no thumbnail.
+bool ShowsDesign(const ShownNode& n) {
+    return n.picture.rfind("DarkLineThumb", 0) == 0 || n.picture.rfind("DarkLineSticker", 0) == 0;
+}
+
 bool isProgress(const std::string& line) {
     for (const char* kind : {"scene ", "push ", "pop", "store GameCoin=", "game paid ", "game level-complete "})
         if (line.rfind(kind, 0) == 0) return true;
@@ -499,7 +504,7 @@ bool PlayerBot::onDesignBook(const SceneView& view) {
     // The designs on the open spread lie over the ones on the pages below them; a tap takes the top one.
     std::vector<const ShownNode*> designs, locked;
     for (const ShownNode& n : view.nodes())
-        if (!n.label && n.layer == layer && n.picture.rfind("DarkLineSticker", 0) == 0 && ready(&n, view))
+        if (!n.label && n.layer == layer && ShowsDesign(n) && ready(&n, view))
             (n.opacity == 255 ? designs : locked).push_back(&n);
     // Sometimes a locked one, to watch the video that opens the whole category.
     const bool tryLocked = !locked.empty() && random_() % 5 == 0;

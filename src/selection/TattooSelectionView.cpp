@@ -11,6 +11,8 @@
 #include "app/demoClass.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -132,8 +134,15 @@ bool TattooSelectionView::init() {
     designPictures = contents.pictures;
     BuildPages();
     for (int i = 0; i < designCount; ++i) {
-        eng::Sprite* page = pages[PageOf(i)];
-        eng::Sprite* design = createSprite(page, contents.pictures[i], SlotOf(i), 0);
+        // Only the pictures near the open spread are loaded; the others hold their place with the size
+        // their file's header gives.
+        designSizes.push_back(PictureSize(contents.pictures[i]));
+        eng::Sprite* design = eng::Sprite::create();
+        designs.push_back(design);
+        if (!(PictureWanted(i, 0) && TakeBackPicture(i)) && !ShowBlank(design, eng::Rect(eng::Vec2{}, designSizes[i])))
+            TakeBackPicture(i);
+        design->setPosition(SlotOf(i));
+        pages[PageOf(i)]->addChild(design, 0);
         design->setFlippedX(true);
         design->setScale(kDesignScale);
         eng::Sprite* frame = createSprite(design, "LevelBook_BookPage1.png", MiddleOf(design), -1);
@@ -144,8 +153,6 @@ bool TattooSelectionView::init() {
             if (OnBackFace(i)) design->setVisible(false);
             else design->setFlippedX(false);
         }
-        designs.push_back(design);
-        if (!PictureWanted(i, 0)) LetGoOfPicture(i);
     }
     pages[0]->setRotation3D(eng::Vec3{0, -180, 0});
     // Page 1 ends up drawn last of the right-hand stack, so it lies on top.
@@ -237,23 +244,54 @@ void TattooSelectionView::LetGoOfPicture(int design) {
     LetGoOfPicture(designs[design]);
 }
 
-void TattooSelectionView::LetGoOfPicture(eng::Sprite* sprite) {
-    eng::Texture2D* picture = sprite->getTexture();
-    if (!picture || picture == blankPicture) return;
+eng::Size TattooSelectionView::PictureSize(const std::string& picture) {
+    const std::vector<uint8_t> header =
+        eng::FileUtils::getInstance()->getDataFromFile(picture, eng::Image::kPngHeaderBytes);
+    int w = 0, h = 0;
+    if (!eng::Image::readPngSize(header.data(), header.size(), w, h)) return eng::Size{};
+    return eng::Size{float(w), float(h)};
+}
+
+std::string TattooSelectionView::ThumbnailOf(const std::string& picture) {
+    const std::string full = "DarkLineSticker", thumb = "DarkLineThumb";
+    return picture.rfind(full, 0) == 0 ? thumb + picture.substr(full.size()) : std::string();
+}
+
+eng::Texture2D* TattooSelectionView::LoadPicture(int design) const {
+    auto* cache = eng::Director::getInstance()->getTextureCache();
+    const std::string& picture = designPictures[design];
+    const eng::Size size = designSizes[design];
+    // The thumbnail is drawn in the place of the whole picture, so everything on it stays where it was.
+    if (size.width > 0 && size.height > 0) {
+        const std::string thumbnail = ThumbnailOf(picture);
+        if (!thumbnail.empty() && eng::FileUtils::getInstance()->isFileExist(thumbnail))
+            if (eng::Texture2D* t = cache->addImage(thumbnail, int(size.width), int(size.height))) return t;
+    }
+    return cache->addImage(picture);
+}
+
+bool TattooSelectionView::ShowBlank(eng::Sprite* sprite, const eng::Rect& rect) {
     if (!blankPicture) {
         const uint8_t clear[4] = {0, 0, 0, 0};
         auto* blank = new eng::Texture2D();
         if (!blank->initWithData(clear, sizeof clear, eng::PixelFormat::RGBA8888, 1, 1, eng::Size{1, 1})) {
             blank->release();
-            return;
+            return false;
         }
         blankPicture = blank;
     }
     // The sprite keeps its size, so its children and its tap square stay where they are.
-    const eng::Rect rect = sprite->getTextureRect();
-    const std::string key = picture->getKey();
     sprite->setTexture(blankPicture);
     sprite->setTextureRect(rect);
+    return true;
+}
+
+void TattooSelectionView::LetGoOfPicture(eng::Sprite* sprite) {
+    eng::Texture2D* picture = sprite->getTexture();
+    if (!picture || picture == blankPicture) return;
+    const std::string key = picture->getKey();
+    const eng::Rect rect = sprite->getTextureRect();
+    if (!ShowBlank(sprite, rect)) return;
     eng::Director::getInstance()->getTextureCache()->removeTextureIfUnused(key);
 }
 
@@ -262,9 +300,13 @@ void TattooSelectionView::LetGoOfEveryPicture(eng::Node* node) {
     for (eng::Node* child : node->getChildren()) LetGoOfEveryPicture(child);
 }
 
-void TattooSelectionView::TakeBackPicture(int design) {
-    if (designs[design]->getTexture() == blankPicture && design < int(designPictures.size()))
-        designs[design]->setTexture(designPictures[design]);
+bool TattooSelectionView::TakeBackPicture(int design) {
+    eng::Sprite* sprite = designs[design];
+    if (sprite->getTexture() && sprite->getTexture() != blankPicture) return true;
+    if (design >= int(designPictures.size())) return false;
+    eng::Texture2D* picture = LoadPicture(design);
+    if (picture) sprite->setTexture(picture);
+    return picture != nullptr;
 }
 
 bool TattooSelectionView::ShowsPicture(int design) const {

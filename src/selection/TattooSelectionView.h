@@ -118,7 +118,17 @@ protected:
     void LetGoOfPicture(eng::Sprite* sprite);
     void TakeBackDesignPictures();
     void LetGoOfPicture(int design);
-    void TakeBackPicture(int design);
+    // Shows design's picture again (loading it if need be); false when it cannot be loaded.
+    bool TakeBackPicture(int design);
+    // The book shows each design through its thumbnail ("DarkLineThumb…" beside "DarkLineSticker…"), a
+    // picture of the size the book draws it at, standing for the whole picture; the whole picture is
+    // loaded when there is no thumbnail. Null when neither loads.
+    eng::Texture2D* LoadPicture(int design) const;
+    static std::string ThumbnailOf(const std::string& picture);
+    // The picture's size from its file's header; zero when it cannot be read.
+    static eng::Size PictureSize(const std::string& picture);
+    // Shows the clear texel over rect of the sprite's picture; false when that texel cannot be made.
+    bool ShowBlank(eng::Sprite* sprite, const eng::Rect& rect);
 
     int category = 0;  // SelectedCategory when the book was made
     eng::Sprite* menuButton = nullptr;
@@ -126,6 +136,7 @@ protected:
     std::vector<eng::Sprite*> pages;
     std::vector<eng::Sprite*> designs;
     std::vector<std::string> designPictures;  // the file each design shows
+    std::vector<eng::Size> designSizes;       // its size in pixels, from the file's header
     // What a design shows while its picture is let go of: one clear texel. The sprite still draws its
     // quad, so the pages drawn after it keep their depth steps and the frame stays exactly the same.
     eng::Texture2D* blankPicture = nullptr;

@@ -35,7 +35,7 @@ int runGenerator(const fs::path& out, const std::string& only) {
 TEST(PictureGenerator, AFreshRunGivesTheBuildsBytes) {
   const fs::path dir = fs::temp_directory_path() / ("assetgen-test-" + std::to_string(getpid()));
   fs::remove_all(dir);
-  // designs in their three forms (paletted line art), a tall body part, a backdrop with gradients, the
+  // designs in their three forms and the books' thumbnails (paletted line art), a tall body part, a backdrop with gradients, the
   // program's icons in their folders
   for (const char* only : {"design 4_", "BodyPart4Girl03_1", "MS_Bg.png", "TalkingPopup_Character2", "icons/"})
     ASSERT_EQ(runGenerator(dir, only), 0) << only;
@@ -47,7 +47,7 @@ TEST(PictureGenerator, AFreshRunGivesTheBuildsBytes) {
     ++compared;
   }
   fs::remove_all(dir);
-  EXPECT_EQ(compared, 30 + 8 + 1 + 1 + 5);  // the body-part slice also takes parts 10 to 16
+  EXPECT_EQ(compared, 40 + 8 + 1 + 1 + 5);  // the body-part slice also takes parts 10 to 16
 }
 
 }  // namespace

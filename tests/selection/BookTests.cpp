@@ -20,6 +20,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/base/Trace.h"
 #include "engine/actions/TransitionFade.h"
 #include "menus/ExitPopUp.h"
@@ -660,6 +661,39 @@ TEST_F(BookTest, ADesignOrAStyleGoesOnToTheDrawingScreen) {
     }
 }
 
+// The books draw their designs at 0.3 from thumbnails of that size, standing in for the whole pictures (so
+// everything on a design stays where it was), and opening a book decodes only the thumbnails it shows: the
+// designs far from the open spread take their size from the picture's header.
+TEST_F(BookTest, BooksShowThumbnailsAndDecodeOnlyWhatTheyShow) {
+    for (const bool letterBook : {false, true}) {
+        SCOPED_TRACE(letterBook ? "letter book" : "design book");
+        eng::Director::getInstance()->getTextureCache()->removeUnusedTextures();
+        eng::Texture2D::resetPeakBytes();
+        TattooSelectionView* book = letterBook ? OpenLetterBook(1, 11) : OpenBook(1);
+        ASSERT_NE(book, nullptr);
+        // A whole design picture loaded and let go of while opening would have left its 1.7 MB in the peak.
+        EXPECT_LT(eng::Texture2D::peakBytes() - eng::Texture2D::liveBytes(), 1024u * 1024u);
+        int shown = 0;
+        for (int i = 0; i < book->getDesignCount(); ++i) {
+            SCOPED_TRACE(i);
+            eng::Sprite* design = book->getDesign(i);
+            EXPECT_EQ(design->getContentSize(), eng::Size(662, 661));
+            if (!book->ShowsPicture(i)) continue;
+            ++shown;
+            const eng::Texture2D* picture = design->getTexture();
+            EXPECT_EQ(picture->getKey().rfind("DarkLineThumb1_", 0), 0u) << picture->getKey();
+            EXPECT_EQ(picture->getStorageBytes(), 199u * 198u * 4u);
+        }
+        EXPECT_GT(shown, 0);
+        if (!letterBook) {
+            EXPECT_LT(shown, book->getDesignCount()) << "the far spreads' designs are not loaded";
+        }
+        eng::Director::getInstance()->popToRootScene();
+        Frames(1);
+        Show(eng::Scene::create());
+    }
+}
+
 // Once a free design is chosen the book is busy for good: the pictures of the faces turned away go at the
 // tap (they are never drawn again), all of the book's pictures when the drawing screen covers it (it is
 // popped with the drawing screen), and the drawing screen still gets the chosen design's picture.
@@ -797,7 +831,7 @@ TEST_F(BookTest, AStrandedHandOverTakesBackThePictures) {
     ASSERT_EQ(book->getTag(), TattooSelectionView::kReady);
     for (int i = 0; i < book->getDesignCount(); ++i) {
         ASSERT_TRUE(book->ShowsPicture(i)) << "design " << i;
-        EXPECT_EQ(book->getDesign(i)->getTexture()->getKey(), "DarkLineSticker73_" + std::to_string(i) + ".png");
+        EXPECT_EQ(book->getDesign(i)->getTexture()->getKey(), "DarkLineThumb73_" + std::to_string(i) + ".png");
     }
     Turn(kNext);
     EXPECT_EQ(book->getSpreadIndex(), 1);

@@ -46,6 +46,8 @@ const std::map<std::string, std::vector<Ranges>>& patternTable() {
       {"BlackLineSticker%d_%d.png", {designs}},
       {"BlueLineSticker%d_%d_%d.png", lettersAndDigits},
       {"DarkLineSticker%d_%d_%d.png", lettersAndDigits},
+      {"DarkLineThumb%d_%d.png", {designs}},
+      {"DarkLineThumb%d_%d_%d.png", lettersAndDigits},
       {"BlackLineSticker%d_%d_%d.png", lettersAndDigits},
       {"CategoryName%d_%d.png", {{{1, 4}, {1, 15}}}},
       {"CategoryTitle%d.png", {{{1, 4}}}},

@@ -800,6 +800,8 @@ bool writeDesignForms(const Art& art, const std::string& suffix, int minRegions)
   inkForm(soft, cls, kDesignW, kDesignH, 0, 0, darkInk, rgba);
   cairo_surface_destroy(soft);
   savePngRgba(outDir() + "/DarkLineSticker" + suffix, rgba.data(), kDesignW, kDesignH);
+  const std::vector<uint8_t> thumb = shrinkRgba(rgba.data(), kDesignW, kDesignH, kThumbW, kThumbH);
+  savePngRgba(outDir() + "/DarkLineThumb" + suffix, thumb.data(), kThumbW, kThumbH);
 
   // blue-line: the stencil, smaller canvas on the same centre
   cairo_surface_t* blue = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBlueW, kBlueH);

@@ -12,6 +12,8 @@ namespace gen {
 
 constexpr int kDesignW = 662, kDesignH = 661;   // dark-line and black-line forms
 constexpr int kBlueW = 523, kBlueH = 551;       // blue-line form, centred on the same point
+// The design books draw the dark-line form at 0.3 of its size; they load this thumbnail of it instead.
+constexpr int kThumbW = 199, kThumbH = 198;
 constexpr double kDesignCx = 331, kDesignCy = 330.5;
 // Half the side of the square the art stays in: the tracing target is 500 at the sticker's scale.
 constexpr double kArtHalfSize = 256;
@@ -48,7 +50,8 @@ class Art {
 // `attempt` > 0 adds rings behind the motif, for motifs that close too few areas on their own.
 void buildDesign(Art& art, int category, int design, int style, int attempt = 0);
 
-// Writes "BlackLineSticker…", "DarkLineSticker…" and "BlueLineSticker…" for the given suffix, unless
+// Writes "BlackLineSticker…", "DarkLineSticker…" (and its thumbnail "DarkLineThumb…") and
+// "BlueLineSticker…" for the given suffix, unless
 // the art closes fewer than `minRegions` colourable areas (then nothing is written).
 bool writeDesignForms(const Art& art, const std::string& suffix, int minRegions);
 

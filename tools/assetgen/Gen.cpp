@@ -75,6 +75,65 @@ bool paletteOf(const uint8_t* rgba, size_t pixels, std::vector<uint32_t>& colour
 
 }  // namespace
 
+namespace {
+
+// For each of `out` new cells along a line of `in` pixels: the pixels it covers and how much of each.
+struct Span {
+  int first = 0;
+  std::vector<double> weights;  // sum to 1
+};
+
+std::vector<Span> spansOf(int in, int out) {
+  std::vector<Span> spans(static_cast<size_t>(out));
+  const double step = static_cast<double>(in) / out;
+  for (int o = 0; o < out; ++o) {
+    const double from = o * step, to = (o + 1) * step;
+    Span& s = spans[static_cast<size_t>(o)];
+    s.first = static_cast<int>(std::floor(from));
+    for (int i = s.first; i < in && i < to; ++i)
+      s.weights.push_back((std::min<double>(i + 1, to) - std::max<double>(i, from)) / step);
+  }
+  return spans;
+}
+
+}  // namespace
+
+std::vector<uint8_t> shrinkRgba(const uint8_t* rgba, int width, int height, int outW, int outH) {
+  const std::vector<Span> across = spansOf(width, outW), down = spansOf(height, outH);
+  // Colours are averaged premultiplied, so a clear pixel's colour counts for nothing.
+  std::vector<double> rows(static_cast<size_t>(outW) * height * 4, 0.0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < outW; ++x) {
+      const Span& s = across[static_cast<size_t>(x)];
+      double* o = &rows[(static_cast<size_t>(y) * outW + x) * 4];
+      for (size_t k = 0; k < s.weights.size(); ++k) {
+        const uint8_t* p = rgba + (static_cast<size_t>(y) * width + s.first + k) * 4;
+        const double a = p[3] / 255.0 * s.weights[k];
+        o[0] += p[0] * a;
+        o[1] += p[1] * a;
+        o[2] += p[2] * a;
+        o[3] += a;
+      }
+    }
+  std::vector<uint8_t> out(static_cast<size_t>(outW) * outH * 4, 0);
+  for (int y = 0; y < outH; ++y) {
+    const Span& s = down[static_cast<size_t>(y)];
+    for (int x = 0; x < outW; ++x) {
+      double sum[4] = {0, 0, 0, 0};
+      for (size_t k = 0; k < s.weights.size(); ++k) {
+        const double* r = &rows[((s.first + k) * outW + x) * 4];
+        for (int c = 0; c < 4; ++c) sum[c] += r[c] * s.weights[k];
+      }
+      uint8_t* o = &out[(static_cast<size_t>(y) * outW + x) * 4];
+      const long alpha = std::lround(sum[3] * 255.0);
+      if (alpha == 0) continue;
+      for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(std::clamp(std::lround(sum[c] / sum[3]), 0L, 255L));
+      o[3] = static_cast<uint8_t>(std::min(alpha, 255L));
+    }
+  }
+  return out;
+}
+
 void savePngRgba(const std::string& path, const uint8_t* rgba, int width, int height) {
   // A picture of few colours is written with a palette: it reads back as the same RGBA pixels, but there
   // is a quarter of the bytes to compress (the generator's main cost) and the file is smaller.

@@ -38,6 +38,9 @@ void setOutDir(const std::string& dir);
 void savePng(cairo_surface_t* surface, const std::string& name);
 // Writes raw straight-alpha RGBA rows (top row first).
 void savePngRgba(const std::string& path, const uint8_t* rgba, int width, int height);
+// Straight-alpha RGBA rows scaled down to outW x outH: each new pixel is the average of the area of the
+// picture it covers, weighted by alpha, so edges keep their softness and nothing aliases.
+std::vector<uint8_t> shrinkRgba(const uint8_t* rgba, int width, int height, int outW, int outH);
 // The pictures written so far, relative to the asset folder, sorted (the folder also holds other
 // generators' files).
 std::vector<std::string> writtenPictures();
