@@ -10,6 +10,8 @@
 #include "engine/scene/Director.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 namespace menus {
 
@@ -35,6 +37,27 @@ eng::Sprite* WindowPicture(eng::Node* parent, const std::string& file, int z) {
     const float needed = win.height / kTallSqueeze, height = picture->getContentSize().height;
     if (isIphone5 && height > 0 && height < needed) picture->setScaleY(picture->getScaleY() * needed / height);
     return picture;
+}
+
+void CoveredPictures::Add(eng::Sprite* sprite) {
+    if (sprite && sprite->getTexture()) kept_.push_back({sprite, sprite->getTexture()->getKey()});
+}
+
+void CoveredPictures::LetGo() {
+    if (letGo_) return;
+    letGo_ = true;
+    auto* cache = eng::Director::getInstance()->getTextureCache();
+    for (const Kept& k : kept_) {
+        if (k.sprite->getTexture() && k.sprite->getTexture()->getKey() == k.picture) k.sprite->setTexture(nullptr);
+        cache->removeTextureIfUnused(k.picture);
+    }
+}
+
+void CoveredPictures::TakeBack() {
+    if (!letGo_) return;
+    letGo_ = false;
+    for (const Kept& k : kept_)
+        if (!k.sprite->getTexture()) k.sprite->setTexture(k.picture);
 }
 
 eng::ClippingNode* AddSpotlightHint(eng::Node* parent, eng::Vec2 point, eng::Vec2 stretch, float fadeSeconds,

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -33,6 +34,24 @@ constexpr float kTallSqueeze = 0.8f;
 // window's height is stretched back by the same factor, so that it still fills the window instead of
 // leaving bands above and below; one drawn 1 / 0.8 times as tall already fills it.
 eng::Sprite* WindowPicture(eng::Node* parent, const std::string& file, int z = 0);
+
+// Large pictures of a screen that other screens cover for a while (the shop floor under the books and the
+// drawing screen, where it is never drawn): let go of as the screen leaves the window and loaded again as
+// it comes back, before its next frame. The sprites keep their place; only their texture goes.
+class CoveredPictures {
+public:
+    void Add(eng::Sprite* sprite);
+    void LetGo();
+    void TakeBack();
+
+private:
+    struct Kept {
+        eng::Sprite* sprite;
+        std::string picture;
+    };
+    std::vector<Kept> kept_;
+    bool letGo_ = false;
+};
 
 // The first-visit spotlight: everything but an ellipse round `point` darkens over `fadeSeconds`, a ring
 // marks the ellipse and a hand taps on it, once and then twice, over and over. `stretch` sizes the

@@ -108,6 +108,16 @@ PlayArea* PlayArea::create() {
     return nullptr;
 }
 
+void PlayArea::onEnter() {
+    backdrops_.TakeBack();
+    eng::Layer::onEnter();
+}
+
+void PlayArea::onExit() {
+    eng::Layer::onExit();
+    backdrops_.LetGo();
+}
+
 bool PlayArea::init() {
     if (!eng::Layer::init()) return false;
     HideHostPromotion();
@@ -123,8 +133,8 @@ bool PlayArea::init() {
         scorePanel_->ShowScorePanel();
     }
 
-    WindowPicture(this, "TattooShop_bg.png", 0);
-    WindowPicture(this, "TattooShop_bg_part.png", 10);
+    backdrops_.Add(WindowPicture(this, "TattooShop_bg.png", 0));
+    backdrops_.Add(WindowPicture(this, "TattooShop_bg_part.png", 10));
     createSprite(this, "Playarea_PC.png", eng::Vec2{531, 736}, 10);
     menu_ = createSprite(this, "Setting_menu.png", eng::Vec2{70, win.height - 60 + topOffset_}, 1);
     menu_->setScaleY(BtnScaleY);

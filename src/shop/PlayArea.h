@@ -3,6 +3,8 @@
 // The last customer's exit opens the next level and returns to the level screen.
 #pragma once
 
+#include "menus/MenuKit.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@ public:
     static eng::Scene* createScene();
     static PlayArea* create();
     bool init() override;
+    void onEnter() override;
+    void onExit() override;
     void update(float dt) override;
 
     void ChracterCreate();
@@ -62,6 +66,8 @@ public:
     int servingIndex() const { return servingIndex_; }
 
 private:
+    // The shop's window-sized backdrops (7.5 MB), not drawn while the books and the drawing screen cover it.
+    menus::CoveredPictures backdrops_;
     bool onTouchBegan(eng::Touch* touch);
     void SitOnChair(int chair);
     void CallCustomer(int index);
