@@ -88,6 +88,7 @@ void feed(const std::vector<BotEvent>& events) {
 }
 
 void BM_LevelByTheBot(benchmark::State& state) {
+    tuneAllocator();
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ink-memory-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

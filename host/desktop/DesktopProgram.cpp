@@ -159,6 +159,7 @@ std::unique_ptr<eng::AudioBackend> makeAudio(bool headless) {
 } // namespace
 
 int runDesktopProgram(int argc, const char* const* argv) {
+    tuneAllocator();
     // Everything the command line names is checked before anything is created or written.
     DesktopOptions opt;
     std::string error;

@@ -6,6 +6,8 @@
 
 void giveBackFreedMemory() { malloc_trim(0); }
 
+void tuneAllocator() { mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom); }
+
 void giveBackFreedMemoryOnSceneChanges(eng::Director& director) {
     director.setSceneChangedCallback([] { giveBackFreedMemory(); });
 }

@@ -10,4 +10,11 @@ class Director;
 // are freed by then) the free pages go back to the system; the next screen's allocations fault them in
 // again, which costs a little at that screen's creation and nothing in the frames after it.
 void giveBackFreedMemory();
+// Blocks of a megabyte and more (textures of whole pictures, their decoded pixels, the colouring
+// engine's buffers) get pages of their own, which go back to the system the moment they are freed,
+// instead of staying in the heap until the next scene change. glibc would otherwise raise that limit to
+// the largest block freed so far (a window-sized picture) and keep all of those in the heap. Called
+// once, before the GL driver is loaded.
+constexpr int kOwnPagesFrom = 1024 * 1024;
+void tuneAllocator();
 void giveBackFreedMemoryOnSceneChanges(eng::Director& director);
