@@ -192,7 +192,8 @@ void Renderer::endFrame() {
     }
     stateKnown_ = false;
     // In perspective a picture lifted off the plane lands elsewhere than its design-area box says.
-    execute(0, frameProjection(), viewportW_, viewportH_, projection_ == Projection::_2D || flat);
+    execute(0, frameProjection(), viewportW_, viewportH_, projection_ == Projection::_2D || flat,
+            PixelOrigin{viewportX_, viewportY_});
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     stencilLayers_.clear();
@@ -267,7 +268,8 @@ void Renderer::renderDetached(int width, int height) {
     stencilLayers_.clear();
     glDisable(GL_STENCIL_TEST);
     stateKnown_ = false;
-    execute(index, toMat4(ortho(0.f, float(width), 0.f, float(height), -1024.f, 1024.f)), width, height, true);
+    execute(index, toMat4(ortho(0.f, float(width), 0.f, float(height), -1024.f, 1024.f)), width, height, true,
+            PixelOrigin{0, 0});
     stencilLayers_ = std::move(savedStencil);
     if (!stencilLayers_.empty()) applyStencilFunc();
     if (depthWasOn) glEnable(GL_DEPTH_TEST);

@@ -206,9 +206,15 @@ private:
         std::vector<Stretch> parts;
         std::vector<Box> boxes; // where each stretch lies
     };
+    struct PixelOrigin {
+        int x = 0, y = 0;
+    };
     // Sorts the queue (and its groups) into draw batches and commands, then draws them. With reorder,
-    // pictures that overlap nothing drawn in between join an earlier batch of their texture.
-    void execute(size_t queueIndex, const Mat4& viewProjection, int targetW, int targetH, bool reorder);
+    // pictures that overlap nothing drawn in between join an earlier batch of their texture. The target's
+    // lower-left pixel lies at `origin` of the framebuffer (the letterboxed frame); scissors are planned in
+    // target pixels and moved there when drawn.
+    void execute(size_t queueIndex, const Mat4& viewProjection, int targetW, int targetH, bool reorder,
+                 PixelOrigin origin);
     // wholeOnly tells which pictures drawn in parts must be drawn whole in this run.
     void plan(size_t queueIndex, std::vector<Op>& ops, bool reorder, const std::function<bool(const Quad&)>& wholeOnly);
     // Adds a queued command's quads to the last batch it may join, or a new one.
@@ -224,7 +230,7 @@ private:
     // Whether a quad queued in this frame lies off the table (the 3D projection's plane z = 0).
     bool anyRaised() const;
     void run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const std::vector<float>& orders,
-             const Mat4& viewProjection);
+             const Mat4& viewProjection, PixelOrigin origin);
     void uploadVertices(const std::vector<Vertex>& vertices, const std::vector<float>& orders);
     void pointAttributesAt(size_t firstQuad);
     unsigned runCounter_ = 0;

@@ -180,7 +180,8 @@ void Renderer::place(const Command& c, const Quad* quads, uint32_t order, std::v
     target->quadCount += c.count;
 }
 
-void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, int targetW, int targetH, bool reorder) {
+void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, int targetW, int targetH, bool reorder,
+                       PixelOrigin origin) {
     std::vector<Op> ops;
     const M4 mvp = fromMat4(viewProjection);
     const bool depth = glIsEnabled(GL_DEPTH_TEST);
@@ -280,7 +281,7 @@ void Renderer::execute(size_t queueIndex, const Mat4& viewProjection, int target
         if (trimming_ && op.texture == 0 && op.threshold < 0.f) colouring = Op::FLAT;
         op.colouring = colouring;
     }
-    run(ops, vertices, orders, viewProjection);
+    run(ops, vertices, orders, viewProjection, origin);
 }
 
 void Renderer::uploadVertices(const std::vector<Vertex>& vertices, const std::vector<float>& orders) {
@@ -322,7 +323,7 @@ void Renderer::pointAttributesAt(size_t firstQuad) {
 
 // Every vertex of the run goes to the GPU in one upload; batches then only pick their stretch of indices.
 void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertices, const std::vector<float>& orders,
-                   const Mat4& viewProjection) {
+                   const Mat4& viewProjection, PixelOrigin origin) {
     if (vertices.empty() && ops.empty()) return;
     const unsigned runId = ++runCounter_;
     uploadVertices(vertices, orders);
@@ -381,7 +382,7 @@ void Renderer::run(const std::vector<Op>& ops, const std::vector<Vertex>& vertic
             else glDisable(GL_SCISSOR_TEST);
             scissorOn_ = op.clipped;
         }
-        if (op.clipped) glScissor(op.scissor[0], op.scissor[1], op.scissor[2], op.scissor[3]);
+        if (op.clipped) glScissor(origin.x + op.scissor[0], origin.y + op.scissor[1], op.scissor[2], op.scissor[3]);
         if (op.nearest) setFilter(GL_NEAREST);
         // Attribute pointers stay put across batches: a batch only picks its stretch of the index buffer,
         // which numbers the vertices of a window of kMaxBatchQuads quads from the window's start.

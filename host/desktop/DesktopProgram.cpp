@@ -8,6 +8,7 @@
 #include "InputScript.h"
 #include "MemoryTuning.h"
 #include "ScriptPlayer.h"
+#include "WindowFrame.h"
 #include "WindowInput.h"
 #include "WindowShape.h"
 #include "WindowSize.h"
@@ -325,10 +326,10 @@ int runDesktopProgram(int argc, const char* const* argv) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) quit = true;
+                followWindowEvent(window, shape, e);
                 if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     ww = e.window.data1;
                     wh = e.window.data2;
-                    askSize(window, shape.resized(WindowSize{ww, wh}));
                     windowInput.setViewArea(fittedArea(ww, wh, designAspect));
                 }
                 if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) toggleFullScreen(window, shape);
@@ -370,17 +371,9 @@ int runDesktopProgram(int argc, const char* const* argv) {
         int fbw = context->getFramebufferWidth(), fbh = context->getFramebufferHeight();
         // A window of another shape than the game's (full screen) shows the game centred, with bars.
         const ViewArea area = context->getWindow() ? fittedArea(fbw, fbh, designAspect) : ViewArea{0, 0, fbw, fbh};
-        director->setFramePixelSize(static_cast<float>(area.width), static_cast<float>(area.height));
-        renderer.setViewportOffset(area.x, fbh - area.y - area.height);
-        renderer.setViewportSize(area.width, area.height);
-        renderer.setDesignSize(director->getWinSize());
         // Drawing is most of a headless frame's cost; a scripted run may skip the frames nobody sees.
         const bool draw = !(opt.headless && opt.drawShotsOnly) || !input.shots.empty();
-        if (draw && !(area == ViewArea{0, 0, fbw, fbh})) {
-            glViewport(0, 0, fbw, fbh);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
+        layOutFrame(*director, renderer, area, fbw, fbh, draw && !(area == ViewArea{0, 0, fbw, fbh}));
         director->setRenderer(draw ? &renderer : nullptr);
         director->step(static_cast<float>(dt));
 

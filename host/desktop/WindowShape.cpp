@@ -12,8 +12,8 @@ std::optional<WindowSize> WindowShape::setFullScreen(bool on) {
     return windowed_;
 }
 
-std::optional<WindowSize> WindowShape::resized(WindowSize now) {
-    if (full_) return std::nullopt;
+std::optional<WindowSize> WindowShape::resized(WindowSize now, WindowSize room) {
+    if (full_ || maximised_) return std::nullopt;
     if (restoring_ > 0) {
         if (now == windowed_) {
             restoring_ = 0;
@@ -23,6 +23,8 @@ std::optional<WindowSize> WindowShape::resized(WindowSize now) {
         return windowed_;
     }
     WindowSize kept = aspectKeptSize(windowed_, now, aspect_);
+    const bool fits = (room.width <= 0 || kept.width <= room.width) && (room.height <= 0 || kept.height <= room.height);
+    if (!fits) kept = now;
     windowed_ = kept;
     if (kept == now) return std::nullopt;
     return kept;

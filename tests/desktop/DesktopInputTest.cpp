@@ -504,6 +504,39 @@ TEST(WindowShapeTest, FullScreenComesBackToTheWindowedSize) {
     EXPECT_EQ(asked, 3);
 }
 
+// A drag keeps 3:4 only where that size fits on the screen; beyond it, and while the window manager holds
+// the window maximised, the window keeps the size it was given and the game shows between bars.
+TEST(WindowShapeTest, KeepsTheAspectOnlyWhereItFits) {
+    struct Case {
+        const char* name;
+        WindowSize now, room;
+        bool maximised;
+        std::optional<WindowSize> asked;
+    };
+    const Case cases[] = {
+        {"widened, fits", {700, 800}, {1024, 1081}, false, WindowSize{700, 933}},
+        {"widened beyond the screen's height", {1000, 800}, {1024, 1081}, false, std::nullopt},
+        {"taller than the screen is wide", {600, 1500}, {1024, 1600}, false, std::nullopt},
+        {"room unknown", {1000, 800}, {0, 0}, false, WindowSize{1000, 1333}},
+        {"maximised", {1024, 1081}, {1024, 1081}, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowShape shape(WindowSize{600, 800}, 0.75);
+        shape.setMaximised(c.maximised);
+        EXPECT_EQ(shape.resized(c.now, c.room), c.asked);
+        // A size not asked for is the one the window keeps, and the next drag starts from it.
+        if (!c.asked) EXPECT_EQ(shape.windowedSize(), c.maximised ? (WindowSize{600, 800}) : c.now);
+    }
+    // Back from maximised, dragging keeps the aspect again.
+    WindowShape shape(WindowSize{600, 800}, 0.75);
+    shape.setMaximised(true);
+    EXPECT_EQ(shape.resized(WindowSize{1024, 1081}, {1024, 1081}), std::nullopt);
+    shape.setMaximised(false);
+    EXPECT_EQ(shape.resized(WindowSize{600, 800}, {1024, 1081}), std::nullopt);
+    EXPECT_EQ(shape.resized(WindowSize{600, 700}, {1024, 1081}), (WindowSize{525, 700}));
+}
+
 TEST(ScreenshotPlaceTest, PicturesFolderFromUserDirs) {
     struct Case {
         const char* text;
