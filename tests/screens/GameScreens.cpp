@@ -334,8 +334,9 @@ const std::vector<GameScreens::Screen>& GameScreens::all() {
     return screens;
 }
 
-GameScreens::GameScreens() {
-    gl_ = eng::GLContext::createHeadless(kWide, kHigh);
+GameScreens::GameScreens() : GameScreens(eng::GLContext::createHeadless(kWide, kHigh)) {}
+
+GameScreens::GameScreens(std::unique_ptr<eng::GLContext> context) : gl_(std::move(context)) {
     if (gl_ && !gl_->makeCurrent()) gl_.reset();
     std::string pattern = (std::filesystem::temp_directory_path() / "ink-screens-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data())) dataDir_ = made;
@@ -415,12 +416,16 @@ void GameScreens::drawFrame(eng::Renderer& renderer, eng::Node* root) {
     glFinish();
 }
 
-std::vector<uint8_t> GameScreens::readPixels() {
-    std::vector<uint8_t> pixels(size_t(kWide) * kHigh * 4);
-    glReadPixels(0, 0, kWide, kHigh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+std::vector<uint8_t> GameScreens::readPixels() { return readPixels(0, 0, kWide, kHigh); }
+
+std::vector<uint8_t> GameScreens::readPixels(int x, int y, int width, int height) {
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     std::vector<uint8_t> topFirst(pixels.size());
-    for (int row = 0; row < kHigh; ++row)
-        std::copy_n(&pixels[size_t(kHigh - 1 - row) * kWide * 4], kWide * 4, &topFirst[size_t(row) * kWide * 4]);
+    const size_t row = size_t(width) * 4;
+    for (int r = 0; r < height; ++r)
+        std::copy_n(&pixels[size_t(height - 1 - r) * row], row, &topFirst[size_t(r) * row]);
     return topFirst;
 }
 

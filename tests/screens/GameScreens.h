@@ -31,10 +31,13 @@ public:
     // A headless context, a fresh director and save in a scratch directory, recording audio, the
     // generated assets. ok() is false when there is no GL.
     GameScreens();
+    // The same on a context of the caller's, such as a real window's.
+    explicit GameScreens(std::unique_ptr<eng::GLContext> context);
     ~GameScreens();
     GameScreens(const GameScreens&) = delete;
     GameScreens& operator=(const GameScreens&) = delete;
     bool ok() const { return gl_ != nullptr; }
+    eng::GLContext* context() const { return gl_.get(); }
 
     // Starts afresh (new director and save) and shows the named screen; false for an unknown name or a
     // screen that did not reach its moment.
@@ -44,6 +47,8 @@ public:
     void drawFrame(eng::Renderer& renderer, eng::Node* root = nullptr);
     // The frame just drawn, top row first, RGBA.
     static std::vector<uint8_t> readPixels();
+    // A width x height part of the framebuffer from (x, y), y counted from the bottom, top row first.
+    static std::vector<uint8_t> readPixels(int x, int y, int width, int height);
     // The yardstick of the frame figures: a window-sized opaque picture with every pixel different from its
     // neighbours, outside any scene. The caller owns the reference it holds (release it when done).
     static eng::Node* makeReferencePicture();
