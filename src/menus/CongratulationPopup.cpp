@@ -22,6 +22,7 @@ bool CongratulationPopup::init() {
     if (!eng::Layer::init()) return false;
     HideHostPromotion();
     AddIdleKeyListener(this);
+    ShieldKeysBelow(this);
     AddTouchListener(this, true, [](eng::Touch*) { return true; });
 
     const eng::Size win = WinSize();

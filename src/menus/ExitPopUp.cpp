@@ -37,6 +37,7 @@ bool ExitPopUp::init() {
     HideHostPromotion();
     EmptyTextureCache();
     keys_ = AddIdleKeyListener(this);
+    ShieldKeysBelow(this);
     AddTouchListener(this, true, [this](eng::Touch* t) { return onTouchBegan(t); });
 
     const float sx = ScaleX(), sy = ScaleY();

@@ -21,6 +21,7 @@ bool InsufficientCoinPopup::init() {
     if (!eng::Layer::init()) return false;
     HideHostPromotion();
     AddIdleKeyListener(this);
+    ShieldKeysBelow(this);
     AddTouchListener(this, true, [this](eng::Touch* t) { return onTouchBegan(t); });
 
     const float sx = ScaleX(), sy = ScaleY();

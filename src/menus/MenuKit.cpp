@@ -112,6 +112,15 @@ eng::EventListenerKeyboard* AddIdleKeyListener(eng::Node* owner) {
     return keys;
 }
 
+eng::EventListenerKeyboard* ShieldKeysBelow(eng::Node* popup) {
+    auto* keys = eng::EventListenerKeyboard::create();
+    const auto stop = [](eng::KeyCode, eng::Event* e) { e->stopPropagation(); };
+    keys->onKeyPressed = stop;
+    keys->onKeyReleased = stop;
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, popup);
+    return keys;
+}
+
 eng::EventListenerTouchOneByOne* AddTouchListener(eng::Node* owner, bool swallow,
                                                   std::function<bool(eng::Touch*)> began,
                                                   std::function<void(eng::Touch*)> ended) {

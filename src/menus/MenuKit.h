@@ -72,6 +72,9 @@ void HideHostPromotion();
 
 // A key listener that ignores every key, disabled now and enabled one second later.
 eng::EventListenerKeyboard* AddIdleKeyListener(eng::Node* owner);
+// While a popup is shown the screen below gets no back key: a key listener on the popup, on from its
+// first frame, that keeps every key from going further down.
+eng::EventListenerKeyboard* ShieldKeysBelow(eng::Node* popup);
 // A one-by-one touch listener on the owner; began returns whether the touch is claimed.
 eng::EventListenerTouchOneByOne* AddTouchListener(eng::Node* owner, bool swallow,
                                                   std::function<bool(eng::Touch*)> began,

@@ -37,6 +37,7 @@ bool RateUsPopup::init() {
     if (!eng::Layer::init()) return false;
     HideHostPromotion();
     AddIdleKeyListener(this);
+    ShieldKeysBelow(this);
     touch_ = AddTouchListener(this, true, [this](eng::Touch* t) { return onTouchBegan(t); });
 
     const eng::Size win = WinSize();

@@ -43,6 +43,7 @@ bool SettingsPopup::init() {
     if (!eng::Layer::init()) return false;
     HideHostPromotion();
     AddIdleKeyListener(this);
+    ShieldKeysBelow(this);
     touch_ = AddTouchListener(this, true, [this](eng::Touch* t) { return onTouchBegan(t); });
 
     dimmer_ = WindowPicture(this, "Complete_PopupBg.png");

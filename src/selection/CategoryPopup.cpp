@@ -58,6 +58,7 @@ bool CategoryPopup::init() {
     auto* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [](eng::KeyCode, eng::Event*) {};
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    ShieldKeysBelow(this);
     touch_ = AddTouchListener(this, true, [this](eng::Touch* t) { return onTouchBegan(t); });
     return true;
 }

@@ -44,6 +44,7 @@ bool PurchaseCoinPopup::init() {
     if (!eng::Layer::init()) return false;
     HideHostPromotion();
     AddIdleKeyListener(this);
+    ShieldKeysBelow(this);
     AddTouchListener(
         this, true, [this](eng::Touch* t) { return onTouchBegan(t); }, [this](eng::Touch* t) { onTouchEnded(t); });
     Create_PlayArea();

@@ -23,6 +23,7 @@
 #include "engine/nodes/Sprite.h"
 #include "menus/CongratulationPopup.h"
 #include "menus/ExitPopUp.h"
+#include "menus/InsufficientCoinPopup.h"
 #include "menus/MainScreen.h"
 #include "menus/MenuKit.h"
 #include "menus/RateUsPopup.h"
@@ -785,6 +786,68 @@ TEST_F(MusicTest, EveryScreenWithATunePlaysItAsLoopingBackgroundMusic) {
         EXPECT_EQ(audio().getMusicFile(), c.tune);
         EXPECT_FALSE(audio().isMusicPaused());
         eng::Director::destroyInstance();
+
+class PopupBackKeyTest : public ScreenFixture {};
+
+// While any popup is shown the screen below gets no back key, from the popup's first frame (its own key
+// listener still off) to after its own listener is on; the popup's own back does nothing either. Without
+// a popup the same key leaves each screen, so the screens did listen.
+TEST_F(PopupBackKeyTest, TheScreenBelowGetsNoBackKeyWhileAPopupIsShown) {
+    // Adds the popup (and what it is opened from) to the screen's layer; null adds none.
+    using Opener = std::function<eng::Node*(eng::Node* screen)>;
+    auto over = [](eng::Node* parent, eng::Node* popup, int z) {
+        if (parent && popup) parent->addChild(popup, z);
+        return popup;
+    };
+    struct Case {
+        const char* name;
+        bool seasons;  // over the season screen, else over the level screen
+        Opener open;
+    };
+    const Case cases[] = {
+        {"nothing over the level screen", false, [](eng::Node*) { return nullptr; }},
+        {"nothing over the season screen", true, [](eng::Node*) { return nullptr; }},
+        {"settings", false, [&](eng::Node* s) { return over(s, SettingsPopup::create(), 100); }},
+        {"rate us over settings", false,
+         [&](eng::Node* s) { return over(over(s, SettingsPopup::create(), 100), RateUsPopup::create(), 1000); }},
+        {"coin shop over the level screen", false, [&](eng::Node* s) { return over(s, PurchaseCoinPopup::create(), 100); }},
+        {"season cleared", false, [&](eng::Node* s) { return over(s, CongratulationPopup::create(), 10000); }},
+        {"exit", false, [&](eng::Node* s) { return over(s, ExitPopUp::create(), 1000); }},
+        {"season offer", true, [&](eng::Node* s) { return over(s, CategoryPopup::create(), 100); }},
+        {"not enough coins over the offer", true,
+         [&](eng::Node* s) { return over(over(s, CategoryPopup::create(), 100), InsufficientCoinPopup::create(), 100); }},
+        {"coin shop over the season screen", true, [&](eng::Node* s) { return over(s, PurchaseCoinPopup::create(), 100); }},
+    };
+    auto* events = eng::Director::getInstance()->getEventDispatcher();
+    auto back = [&] {
+        events->dispatchKey(eng::KeyCode::BACK, true);
+        events->dispatchKey(eng::KeyCode::BACK, false);
+        Frames(1);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store()->setBool("isFirstTimeHintForSeason", true);
+        eng::Scene* scene = c.seasons ? MainLevelScreen::createScene() : SubLevelScreen::createScene();
+        Run(scene);
+        // By its type: a scene left and freed may give its address to the next one.
+        auto onScreen = [&] {
+            eng::Node* layer = running()->getChildren().empty() ? nullptr : running()->getChildren()[0];
+            return c.seasons ? dynamic_cast<MainLevelScreen*>(layer) != nullptr
+                             : dynamic_cast<SubLevelScreen*>(layer) != nullptr;
+        };
+        Advance(1.2f);  // the screen listens to the back key a second after it is built
+        eng::Node* popup = c.open(running()->getChildren()[0]);
+        Frames(1);
+        back();
+        Advance(1.2f);
+        back();
+        Advance(1.5f);
+        if (!popup) {
+            EXPECT_FALSE(onScreen()) << "the back key leaves the screen";
+            continue;
+        }
+        EXPECT_TRUE(onScreen());
+        EXPECT_NE(popup->getParent(), nullptr) << "the popup's own back key does nothing";
     }
 }
 
