@@ -1,7 +1,10 @@
 #include "DesktopHost.h"
 
+#include "QuitPrompt.h"
+
 #include "bridge/HostCallbacks.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/base/Trace.h"
 
@@ -16,6 +19,7 @@ DesktopHost::~DesktopHost()
     if (auto* director = eng::Director::peekInstance())
         director->getScheduler()->unscheduleAllForTarget(&timerOwner_);
     if (eng::Host::get() == this) eng::Host::set(nullptr);
+    if (prompt_) prompt_->release();
 }
 
 void DesktopHost::callStaticVoidMethod(const std::string&, const std::string& method, const std::string&)
@@ -24,7 +28,28 @@ void DesktopHost::callStaticVoidMethod(const std::string&, const std::string& me
     if (method == "showVideoAd") playVideo();
     else if (method == "multitouchon") multiTouch_ = true;
     else if (method == "multitouchoff") multiTouch_ = false;
-    else if (method == "getInstance" && options_.quit) options_.quit();
+    else if (method == "getInstance" && options_.quit) askToQuit();
+}
+
+QuitPrompt* DesktopHost::quitPrompt() const
+{
+    return prompt_ && prompt_->getParent() ? prompt_ : nullptr;
+}
+
+void DesktopHost::askToQuit()
+{
+    // One prompt at a time; a prompt gone with its screen is no longer shown.
+    if (prompt_ && prompt_->getParent()) return;
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    QuitPrompt* prompt = scene ? QuitPrompt::create([quit = options_.quit] { quit(); }, {}) : nullptr;
+    if (!prompt) {
+        options_.quit();
+        return;
+    }
+    if (prompt_) prompt_->release();
+    prompt_ = prompt;
+    prompt_->retain();
+    scene->addChild(prompt_, kPromptZ);
 }
 
 void DesktopHost::playVideo()

@@ -1,6 +1,6 @@
 # Plays the phone host's part through the real desktop program, headless: a rewarded video pays out about
-# 2 s after it is asked for, --video-fail makes it fail instead, and the back key on the main screen ends
-# the program. -DPROGRAM=... -DWORK=<scratch dir> -DASSETS=<asset dir>
+# 2 s after it is asked for, --video-fail makes it fail instead, and the back key on the main screen asks
+# whether to quit. -DPROGRAM=... -DWORK=<scratch dir> -DASSETS=<asset dir>
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
@@ -44,7 +44,11 @@ expect(failing "${trace}" "log bridge Reward Video Fail Callback" 1)
 expect(failing "${trace}" "store Item2=true" 0)
 expect(failing "${trace}" "store GameCoin=" 1)  # the first-install 100 only
 
-# Had the first back key not ended the program, the second would reach the host too.
-play(back "wait 3.0\nkey back\nwait 2.0\nkey back\nwait 1.0\n")
-expect(back "${trace}" "host getInstance" 1)
+# The back key asks "Quit Ink Parlour?": the back key again is no, yes ends the program. Had yes not ended
+# it, the last back key would reach the host a third time.
+play(back "wait 3.0\nkey back\nwait 0.5\nkey back\nwait 0.5\nkey back\nwait 0.5\ntap 264 452\nwait 1.0\nkey back\nwait 1.0\n")
+expect(back "${trace}" "host getInstance" 2)
+expect(back "${trace}" "layer QuitPrompt" 2)
+expect(back "${trace}" "log desktop quit prompt: no" 1)
+expect(back "${trace}" "log desktop quit prompt: yes" 1)
 file(REMOVE_RECURSE "${WORK}")

@@ -2,7 +2,9 @@
 
 #include "AppFixture.h"
 #include "DesktopHost.h"
+#include "QuitPrompt.h"
 #include "app/demoClass.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -76,15 +78,72 @@ TEST_F(DesktopHostTest, FailingVideosReportFailureAndPayNothing)
     EXPECT_EQ(1u, traceLinesStartingWith("log bridge Reward Video Fail Callback").size());
 }
 
-TEST_F(DesktopHostTest, BackKeyHandedToTheHostQuits)
+// The back key handed to the host asks "Quit Ink Parlour?" over the screen: yes quits, no or the back key
+// again takes the prompt away; while it is shown the screen below gets no touch and no key, and a second
+// hand-over shows no second prompt.
+TEST_F(DesktopHostTest, BackKeyHandedToTheHostAsksBeforeQuitting)
 {
     int quits = 0;
     DesktopHost::Options options;
     options.quit = [&] { ++quits; };
     install(options);
-    demoClass::getInstance();
-    EXPECT_EQ(1, quits);
-    EXPECT_EQ(std::vector<std::string>{"host getInstance"}, traceLinesStartingWith("host "));
+    // The screen below counts what reaches it.
+    int touchesBelow = 0, keysBelow = 0;
+    auto* events = eng::Director::getInstance()->getEventDispatcher();
+    eng::Node* screen = eng::Director::getInstance()->getRunningScene();
+    auto* touch = eng::EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&](eng::Touch*, eng::Event*) { return ++touchesBelow, true; };
+    events->addEventListenerWithSceneGraphPriority(touch, screen);
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](eng::KeyCode, eng::Event*) { ++keysBelow; };
+    events->addEventListenerWithSceneGraphPriority(keys, screen);
+    int finger = 1;
+    auto tap = [&](eng::Vec2 at) {
+        events->dispatchTouches(eng::TouchPhase::BEGAN, {{finger, at}});
+        events->dispatchTouches(eng::TouchPhase::ENDED, {{finger++, at}});
+        stepFrames(1);
+    };
+    auto back = [&] {
+        events->dispatchKey(eng::KeyCode::BACK, true);
+        events->dispatchKey(eng::KeyCode::BACK, false);
+        stepFrames(1);
+    };
+
+    struct Case {
+        const char* answer;
+        std::function<void()> give;
+        int quits;
+    };
+    const Case cases[] = {
+        {"back key", back, 0},
+        {"no", [&] { tap(QuitPrompt::kNo); }, 0},
+        {"yes", [&] { tap(QuitPrompt::kYes); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        quits = touchesBelow = keysBelow = 0;
+        demoClass::getInstance();
+        stepFrames(1);
+        QuitPrompt* prompt = host_->quitPrompt();
+        ASSERT_NE(prompt, nullptr);
+        demoClass::getInstance();
+        EXPECT_EQ(host_->quitPrompt(), prompt) << "one prompt at a time";
+        tap(eng::Vec2{384, 900});  // beside the buttons: nothing, and not for the screen below either
+        EXPECT_EQ(host_->quitPrompt(), prompt);
+        c.give();
+        EXPECT_EQ(quits, c.quits);
+        EXPECT_EQ(touchesBelow, 0);
+        EXPECT_EQ(keysBelow, 0);
+        if (c.quits == 0) EXPECT_EQ(host_->quitPrompt(), nullptr);
+        // Once the prompt is gone the screen has its keys again.
+        if (c.quits == 0) {
+            back();
+            EXPECT_EQ(keysBelow, 1);
+        } else if (QuitPrompt* left = host_->quitPrompt()) {
+            left->removeFromParent();  // the program would have ended
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>(6, "host getInstance"), traceLinesStartingWith("host "));
 }
 
 TEST_F(DesktopHostTest, WithoutAHostOrJavaVmCallsAreSkippedSilently)
