@@ -8,10 +8,15 @@ namespace {
 // Finger ids: the mouse finger, then the two fingers of a mouse pinch.
 constexpr int kMouseFinger = 0;
 constexpr int kPinchA = 10, kPinchB = 11;
-// Distance between the two fingers when a pinch starts, in design units.
-constexpr float kPinchStart = 200.0f;
+// Distance between the two fingers when a pinch starts, in design units: close to the cursor, so that
+// the first finger's touch lands about where the player points.
+constexpr float kPinchStart = 60.0f;
 // One wheel notch spreads (or closes) the fingers by this factor.
 constexpr float kWheelFactor = 1.15f;
+// A Ctrl-drag up by this many design units doubles the distance; down closes it, to a tenth at most.
+constexpr float kDragToDouble = 100.0f;
+
+float dragDistance(float dy) { return kPinchStart * std::max(0.1f, 1.0f + dy / kDragToDouble); }
 
 } // namespace
 
@@ -24,8 +29,17 @@ Finger WindowInput::toDesign(int id, float px, float py, int ww, int wh) const {
     return {id, x, y};
 }
 
+// The second finger stays on the cursor, the first lies to its left: a phone's zoom centres on the finger
+// that came down last, which is then where the player points.
 std::vector<Finger> WindowInput::pinchAround(float cx, float cy, float distance) const {
-    return {{kPinchA, cx - distance / 2, cy}, {kPinchB, cx + distance / 2, cy}};
+    return {{kPinchA, cx - distance, cy}, {kPinchB, cx, cy}};
+}
+
+// The fingers come down one after the other, as on a phone: a pinch is two touches begun one by one, and
+// two fingers landing in the same instant count as one touch there.
+std::vector<InputEvent> WindowInput::pinchDown(float cx, float cy) const {
+    const std::vector<Finger> f = pinchAround(cx, cy, kPinchStart);
+    return {InputEvent{InputEvent::Kind::Began, {f[0]}}, InputEvent{InputEvent::Kind::Began, {f[1]}}};
 }
 
 void WindowInput::touch(InputEvent::Kind kind, std::vector<Finger> fingers) {
@@ -43,7 +57,7 @@ void WindowInput::handle(const SDL_Event& e, int ww, int wh) {
             Finger c = toDesign(0, e.button.x, e.button.y, ww, wh);
             pinchCentre_ = c;
             pinchStartY_ = c.y;
-            touch(K::Began, pinchAround(c.x, c.y, kPinchStart));
+            for (InputEvent& down : pinchDown(c.x, c.y)) pending_.events.push_back(std::move(down));
         } else {
             mousePinch_ = false;
             touch(K::Began, {toDesign(kMouseFinger, e.button.x, e.button.y, ww, wh)});
@@ -54,8 +68,7 @@ void WindowInput::handle(const SDL_Event& e, int ww, int wh) {
         if (mousePinch_) {
             // Dragging up spreads the fingers (zoom in), dragging down closes them.
             float y = toDesign(0, e.motion.x, e.motion.y, ww, wh).y;
-            float distance = std::max(20.0f, kPinchStart + 2.0f * (y - pinchStartY_));
-            touch(K::Moved, pinchAround(pinchCentre_.x, pinchCentre_.y, distance));
+            touch(K::Moved, pinchAround(pinchCentre_.x, pinchCentre_.y, dragDistance(y - pinchStartY_)));
         } else {
             touch(K::Moved, {toDesign(kMouseFinger, e.motion.x, e.motion.y, ww, wh)});
         }
@@ -65,8 +78,7 @@ void WindowInput::handle(const SDL_Event& e, int ww, int wh) {
         mouseDown_ = false;
         if (mousePinch_) {
             float y = toDesign(0, e.button.x, e.button.y, ww, wh).y;
-            float distance = std::max(20.0f, kPinchStart + 2.0f * (y - pinchStartY_));
-            touch(K::Ended, pinchAround(pinchCentre_.x, pinchCentre_.y, distance));
+            touch(K::Ended, pinchAround(pinchCentre_.x, pinchCentre_.y, dragDistance(y - pinchStartY_)));
         } else {
             touch(K::Ended, {toDesign(kMouseFinger, e.button.x, e.button.y, ww, wh)});
         }
@@ -84,7 +96,7 @@ void WindowInput::handle(const SDL_Event& e, int ww, int wh) {
         int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         float end = kPinchStart * std::pow(kWheelFactor, static_cast<float>(std::clamp(notches, -10, 10)));
         // Down, halfway, there and up, one frame each, so the game sees a real two-finger move.
-        wheelFrames_.push_back({InputEvent{K::Began, pinchAround(c.x, c.y, kPinchStart)}});
+        wheelFrames_.push_back(pinchDown(c.x, c.y));
         wheelFrames_.push_back({InputEvent{K::Moved, pinchAround(c.x, c.y, (kPinchStart + end) / 2)}});
         wheelFrames_.push_back({InputEvent{K::Moved, pinchAround(c.x, c.y, end)},
                                 InputEvent{K::Ended, pinchAround(c.x, c.y, end)}});

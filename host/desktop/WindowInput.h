@@ -33,6 +33,7 @@ public:
 private:
     Finger toDesign(int id, float px, float py, int ww, int wh) const;
     std::vector<Finger> pinchAround(float cx, float cy, float distance) const;
+    std::vector<InputEvent> pinchDown(float cx, float cy) const;
     void touch(InputEvent::Kind kind, std::vector<Finger> fingers);
 
     float designW_, designH_;

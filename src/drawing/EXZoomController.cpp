@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "app/GameEvents.h"
 #include "engine/scene/Director.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -92,7 +95,7 @@ void EXZoomController::centerOnPoint(eng::Vec2 pt, float damping) {
 void EXZoomController::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event*) {
     if (touchesDisabled || touches.empty()) return;
     _lastPoint = _touchStart = convertToNodeSpace(touches[0]->getLocation());
-    ++_touchCount;
+    if (_touchCount++ == 0) _gestureScale = _node->getScale();
     if (touches.size() == 1)
         _anchor = _node->convertToNodeSpace(touches[0]->getLocation());
     else
@@ -132,5 +135,11 @@ void EXZoomController::onTouchesMoved(const std::vector<eng::Touch*>& touches, e
 void EXZoomController::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event*) {
     if (touchesDisabled) return;
     if (!touches.empty()) _lastPoint = convertToNodeSpace(touches[0]->getLocation());
+    // A pinch that changed the zoom says where it left it.
+    if (_touchCount == 2 && _node->getScale() != _gestureScale) {
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%g", static_cast<double>(_node->getScale()));
+        GameEvent("zoom", {{"scale", scale}});
+    }
     _touchCount = 0;
 }

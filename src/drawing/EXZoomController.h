@@ -54,4 +54,5 @@ private:
     eng::Vec2 _touchStart{0.0f, 0.0f};
     eng::Vec2 _lastPoint{0.0f, 0.0f};
     eng::Vec2 _anchor{0.0f, 0.0f};
+    float _gestureScale = 1.0f;  // the node's scale when the gesture began
 };

@@ -429,8 +429,7 @@ void TattoDrawView::TestSticker(const std::vector<eng::Touch*>& touches) {
     }
 }
 
-// Two fingers around a small sticker may both land beside it: a pinch centred on it counts as well (the
-// desktop's mouse wheel pinches about the cursor with its fingers 200 apart).
+// Two fingers around a small sticker may both land beside it: a pinch centred on it counts as well.
 bool TattoDrawView::PinchCentredOnSticker(const std::vector<eng::Touch*>& touches) const {
     if (touches.size() != 2) return false;
     const eng::Vec2 a = touches[0]->getLocation(), b = touches[1]->getLocation();

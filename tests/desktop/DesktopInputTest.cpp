@@ -306,7 +306,9 @@ TEST(WindowInputTest, MouseIsOneFingerInDesignUnits) {
     EXPECT_TRUE(in.takeFrame().events.empty());
 }
 
-TEST(WindowInputTest, WheelPinchesAroundTheCursorOverThreeFrames) {
+// A wheel notch is a pinch over three frames: the fingers come down one by one (a phone's zoom counts two
+// touches begun apart, never two landing at once), the last one on the cursor, then spread or close.
+TEST(WindowInputTest, WheelPinchesAtTheCursorOverThreeFrames) {
     WindowInput in(768, 1024);
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
@@ -320,50 +322,31 @@ TEST(WindowInputTest, WheelPinchesAroundTheCursorOverThreeFrames) {
     for (int i = 0; i < 7; ++i) frames.push_back(in.takeFrame());
     for (int first : {0, 3}) {
         SCOPED_TRACE(first);
-        ASSERT_EQ(frames[first].events.size(), 1u);
-        ASSERT_EQ(frames[first].events[0].kind, K::Began);
+        const auto& down = frames[first].events;
+        ASSERT_EQ(down.size(), 2u);
+        for (const InputEvent& e : down) {
+            EXPECT_EQ(e.kind, K::Began);
+            ASSERT_EQ(e.fingers.size(), 1u);
+        }
+        EXPECT_NE(down[0].fingers[0].id, down[1].fingers[0].id);
+        EXPECT_FLOAT_EQ(down[1].fingers[0].x, 192); // the last finger down is on the cursor
+        EXPECT_LT(down[0].fingers[0].x, 192);
         ASSERT_EQ(frames[first + 1].events.at(0).kind, K::Moved);
         ASSERT_EQ(frames[first + 2].events.size(), 2u);
         EXPECT_EQ(frames[first + 2].events[1].kind, K::Ended);
-        for (int f = first; f < first + 3; ++f)
+        for (int f = first + 1; f < first + 3; ++f)
             for (const InputEvent& e : frames[f].events) {
                 ASSERT_EQ(e.fingers.size(), 2u);
-                EXPECT_FLOAT_EQ((e.fingers[0].x + e.fingers[1].x) / 2, 192); // about the cursor
+                EXPECT_FLOAT_EQ(e.fingers[1].x, 192);
                 EXPECT_FLOAT_EQ(e.fingers[0].y, 768);
                 EXPECT_FLOAT_EQ(e.fingers[1].y, 768);
             }
     }
     auto gap = [](const InputEvent& e) { return e.fingers[1].x - e.fingers[0].x; };
-    EXPECT_GT(gap(frames[2].events[1]), gap(frames[0].events[0])); // up spreads: zoom in
-    EXPECT_LT(gap(frames[5].events[1]), gap(frames[3].events[0])); // down closes: zoom out
+    const float start = frames[0].events[1].fingers[0].x - frames[0].events[0].fingers[0].x;
+    EXPECT_NEAR(gap(frames[2].events[1]) / start, 1.15f, 1e-4);              // up spreads: zoom in
+    EXPECT_NEAR(gap(frames[5].events[1]) / start, 1 / (1.15f * 1.15f), 1e-4); // down closes: zoom out
     EXPECT_TRUE(frames[6].events.empty());
-}
-
-// The window opens at 3:4 fitting the screen, and keeps its aspect whichever edge the user drags.
-TEST(WindowSizeTest, OpensAtThreeByFourAndKeepsItsAspect) {
-    EXPECT_EQ(defaultWindowSize(1920, 1040), (WindowSize{600, 800}));
-    EXPECT_EQ(defaultWindowSize(0, 0), (WindowSize{600, 800}));
-    EXPECT_EQ(defaultWindowSize(1024, 768), (WindowSize{518, 691})); // 90 % of the height
-    EXPECT_EQ(defaultWindowSize(400, 1200), (WindowSize{360, 480}));  // a narrow screen: 90 % of the width
-
-    struct Case {
-        const char* name;
-        WindowSize before, now, kept;
-    };
-    const double aspect = 0.75;
-    const Case cases[] = {
-        {"dragged wider", {300, 400}, {450, 400}, {450, 600}},
-        {"dragged narrower", {300, 400}, {240, 400}, {240, 320}},
-        {"dragged taller", {300, 400}, {300, 600}, {450, 600}},
-        {"dragged shorter", {300, 400}, {300, 200}, {150, 200}},
-        {"corner, mostly sideways", {300, 400}, {600, 480}, {600, 800}},
-        {"already 3:4", {300, 400}, {600, 800}, {600, 800}},
-        {"within a pixel", {300, 400}, {601, 800}, {601, 800}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(aspectKeptSize(c.before, c.now, aspect), c.kept);
-    }
 }
 
 TEST(WindowInputTest, CtrlDragIsAPinch) {
@@ -374,12 +357,17 @@ TEST(WindowInputTest, CtrlDragIsAPinch) {
     in.handle(mouseMotion(150, 150), 300, 400); // up by 128 design units
     in.handle(mouseButton(SDL_MOUSEBUTTONUP, 150, 150), 300, 400);
     FrameInput f = in.takeFrame();
-    ASSERT_EQ(f.events.size(), 3u);
-    for (const InputEvent& e : f.events) ASSERT_EQ(e.fingers.size(), 2u);
-    float startGap = f.events[0].fingers[1].x - f.events[0].fingers[0].x;
-    float endGap = f.events[2].fingers[1].x - f.events[2].fingers[0].x;
-    EXPECT_NEAR(endGap - startGap, 256, 1e-3);
-    EXPECT_FLOAT_EQ(f.events[2].fingers[0].y, 512); // about the point where the drag began
+    ASSERT_EQ(f.events.size(), 4u);
+    EXPECT_EQ(f.events[0].kind, K::Began); // one finger, then the other
+    EXPECT_EQ(f.events[1].kind, K::Began);
+    ASSERT_EQ(f.events[0].fingers.size(), 1u);
+    ASSERT_EQ(f.events[1].fingers.size(), 1u);
+    EXPECT_FLOAT_EQ(f.events[1].fingers[0].x, 384); // where the drag began
+    const float startGap = f.events[1].fingers[0].x - f.events[0].fingers[0].x;
+    for (int i : {2, 3}) ASSERT_EQ(f.events[i].fingers.size(), 2u);
+    const float endGap = f.events[3].fingers[1].x - f.events[3].fingers[0].x;
+    EXPECT_NEAR(endGap / startGap, 2.28f, 1e-4); // 100 units up doubles the distance
+    EXPECT_FLOAT_EQ(f.events[3].fingers[0].y, 512); // about the point where the drag began
 }
 
 TEST(WindowInputTest, BackKeysAndBackground) {

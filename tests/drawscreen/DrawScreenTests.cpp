@@ -11,6 +11,8 @@
 #include "app/GameState.h"
 #include "drawing/DesignPictures.h"
 #include "drawing/EXZoomController.h"
+#include "FrameDispatch.h"
+#include "WindowInput.h"
 #include "drawing/StickerPlacement.h"
 #include "drawing/TattooGallery.h"
 #include "drawing/VuSpriteFloodFill.h"
@@ -203,8 +205,8 @@ TEST_F(DrawScreen, OnlyMovesOfExactlyTwoFingersResizeTheSticker) {
     EXPECT_NEAR(view->stickerLayer()->getScale(), start * 70 / 60, 1e-4);
 }
 
-// The desktop's mouse wheel pinches about the cursor with its fingers 200 apart: on a small sticker both
-// fingers lie beside it, and the pinch still resizes it; two fingers beside it and apart from it do not.
+// Two fingers landing together about a small sticker both lie beside it, and the pinch still resizes it;
+// two fingers beside it and apart from it do not.
 TEST_F(DrawScreen, APinchCentredOnASmallStickerResizesIt) {
     Open(Job{2, 1});  // ANKLE: the smallest sticker
     PassOpening();
@@ -311,6 +313,60 @@ TEST_F(DrawScreen, PuttingTheMachineDownKeepsWhatWasTraced) {
     TraceMoves(TattoDrawView::kTracedOpacity - 100);
     EXPECT_EQ(view->darkLineSticker1()->getOpacity(), 255);
     EXPECT_TRUE(view->colouringLayer()->isVisible());
+}
+
+// The desktop's mouse wheel and Ctrl-drag zoom the drawing while colouring, as two fingers do on a phone
+// once a touch on the design has handed it the zoom; neither pinch fills an area on the way.
+TEST_F(DrawScreen, WheelAndCtrlDragZoomTheDrawingWhileColouring) {
+    Open(Job{});
+    RunToColouring();
+    TattoDrawView* view = View();
+    ASSERT_EQ(view->phase(), TattoDrawView::Phase::Colouring);
+    const eng::Vec2 design = WindowOf(view->darkLineSticker1());
+    TapAt(design);
+    ASSERT_FALSE(view->zoomController()->touchesDisabled);
+    const size_t fills = GameEvents("game fill").size();
+    // A window of the design area's size: a window pixel is a design unit, counted from the top.
+    WindowInput in(768, 1024);
+    const int mx = static_cast<int>(design.x), my = static_cast<int>(1024 - design.y);
+    auto play = [&] {
+        for (int frame = 0; frame < 5; ++frame) {
+            dispatchFrame(in.takeFrame());
+            Frames(1);
+        }
+    };
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.mouseX = mx;
+    wheel.wheel.mouseY = my;
+    in.handle(wheel, 768, 1024);
+    play();
+    const float wheeled = view->bodyLayer()->getScale();
+    EXPECT_NEAR(wheeled, 1.15f * 1.15f, 1e-3);
+
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.x = mx;
+    button.button.y = my;
+    SDL_SetModState(KMOD_LCTRL);
+    in.handle(button, 768, 1024);
+    SDL_SetModState(KMOD_NONE);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = mx;
+    motion.motion.y = my - 50;  // up by 50: the fingers spread by half
+    in.handle(motion, 768, 1024);
+    button.type = SDL_MOUSEBUTTONUP;
+    button.button.y = my - 50;
+    in.handle(button, 768, 1024);
+    play();
+    EXPECT_NEAR(view->bodyLayer()->getScale(), wheeled * 1.5f, 1e-3);
+    EXPECT_EQ(GameEvents("game fill").size(), fills);
+    const auto zooms = GameEvents("game zoom");
+    ASSERT_EQ(zooms.size(), 2u);
+    EXPECT_NEAR(std::stof(zooms[1].substr(zooms[1].find('=') + 1)), wheeled * 1.5f, 1e-3);
 }
 
 // ---- colouring and the end of the job -----------------------------------------------------------
