@@ -1,6 +1,7 @@
 #include "DesktopProgram.h"
 
 #include "DemoLayer.h"
+#include "DemoOverNote.h"
 #include "DesktopOptions.h"
 #include "DesktopPaths.h"
 #include "FrameDispatch.h"
@@ -312,6 +313,8 @@ int runDesktopProgram(int argc, const char* const* argv) {
         SDL_SetWindowMinimumSize(window, std::max(16, width / 3), std::max(16, height / 3));
     }
     bool inBackground = false;
+    [[maybe_unused]] bool demoOver = false;
+    DemoOverNote demoOverNote;
     auto last = std::chrono::steady_clock::now();
     double lastStep = kFixedStep;
     while (!quit && !interrupted) {
@@ -374,6 +377,16 @@ int runDesktopProgram(int argc, const char* const* argv) {
         // Drawing is most of a headless frame's cost; a scripted run may skip the frames nobody sees.
         const bool draw = !(opt.headless && opt.drawShotsOnly) || !input.shots.empty();
         layOutFrame(*director, renderer, area, fbw, fbh, draw && !(area == ViewArea{0, 0, fbw, fbh}));
+#ifdef INK_HAVE_AUTOPLAY
+        // Where the run goes on after the demo (a window; headless, up to --frames) the game is the
+        // player's once the demo has played its levels, and a note says so.
+        if (bot && bot->isFinished() && (!opt.headless || opt.frames) && !demoOver) {
+            demoOver = true;
+            eng::Log::debug("autoplay", "the demo is over: the game is the player's");
+            demoOverNote.show();
+        }
+#endif
+        demoOverNote.step(static_cast<float>(dt), director->getRunningScene());
         director->setRenderer(draw ? &renderer : nullptr);
         director->step(static_cast<float>(dt));
 
@@ -403,8 +416,9 @@ int runDesktopProgram(int argc, const char* const* argv) {
         if (opt.frames && frame >= *opt.frames) quit = true;
         if (opt.headless && player && player->isFinished() && !opt.frames) quit = true;
 #ifdef INK_HAVE_AUTOPLAY
-        // Headless, the run ends with the bot; in a window the game is the player's from then on.
-        if (bot && bot->isFinished() && opt.headless) quit = true;
+        // Headless, the run ends with the bot (or at --frames); in a window the game is the player's from
+        // then on.
+        if (bot && bot->isFinished() && opt.headless && !opt.frames) quit = true;
 #endif
     }
 #ifdef INK_HAVE_AUTOPLAY
@@ -413,6 +427,7 @@ int runDesktopProgram(int argc, const char* const* argv) {
 
     // A tattoo finished just before the end is still written, and traced, before the trace closes.
     if (ink_parlour_finish_gallery) ink_parlour_finish_gallery();
+    demoOverNote.hide();
     eng::Director::destroyInstance();
 #ifdef INK_HAVE_DESKTOP_HOST
     eng::Host::set(nullptr);

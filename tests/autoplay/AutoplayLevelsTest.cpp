@@ -161,4 +161,25 @@ TEST(AutoplayLevels, TheFirstTwoLevelsFromACleanSave) {
     }
 }
 
+// Where the run goes on after the demo (here headless up to --frames, as a window does) the game is handed
+// back once the levels are played, and said so once; without --frames the run ends with the bot.
+TEST(AutoplayLevels, AfterTheDemoTheGameIsHandedBackOnce) {
+    GameSandbox box;
+    const ProgramRun run = RunProgram(box.dataDir(), {"--trace", "--seed", "5", "--autoplay", "1", "--frames", "14000"});
+    ASSERT_EQ(run.exitCode, 0) << run.Dump();
+    const std::string over = "log autoplay the demo is over: the game is the player's";
+    ASSERT_EQ(run.Count(over), 1) << run.Dump();
+    const auto at = [&](const std::string& prefix) {
+        for (size_t i = 0; i < run.lines.size(); ++i)
+            if (run.lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_LT(at("autoplay total "), at(over));
+    GameSandbox again;
+    const ProgramRun ended = RunProgram(again.dataDir(), {"--trace", "--seed", "5", "--autoplay", "1"});
+    ASSERT_EQ(ended.exitCode, 0) << ended.Dump();
+    EXPECT_EQ(ended.Count(over), 0);
+    EXPECT_EQ(ended.CountPrefix("autoplay total "), 1);
+}
+
 }  // namespace
