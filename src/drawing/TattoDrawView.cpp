@@ -306,6 +306,7 @@ void TattoDrawView::ViewStart() {
 
 void TattoDrawView::EnableTouch() {
     touches_->setEnabled(true);
+    GameEvent("touches", {{"on", "1"}});
 }
 
 void TattoDrawView::DisableTouch() {
@@ -403,6 +404,7 @@ void TattoDrawView::TestSticker(const std::vector<eng::Touch*>& touches) {
     if (sizeDone_->isVisible() && HitInParent(sizeDone_, world)) {
         EndSizing();
     } else if (pinch_ && (HitInParent(blueSticker_, world) || PinchCentredOnSticker(touches))) {
+        if (blueSticker_->getTag() != kActive) pinchFrom_ = stickerLayer_->getScale();
         blueSticker_->setTag(kActive);
         if (touches.size() == 2) TapSound();
         if (marker_->getTag() == kActive) {
@@ -613,9 +615,12 @@ void TattoDrawView::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng:
     if (touches.empty()) return;
     const eng::Vec2 world = touches.front()->getLocation();
     touch_ = convertToNodeSpace(world);
-    if (blueSticker_->getTag() == kActive)
+    if (blueSticker_->getTag() == kActive) {
         blueSticker_->setTag(kIdle);
-    else if (tracingTool_->getTag() == kActive)
+        // A pinch that resized the sticker says where it left it.
+        if (pinch_ && !zoomMode_ && stickerLayer_->getScale() != pinchFrom_)
+            GameEvent("resize", {{"scale", Number(stickerLayer_->getScale())}});
+    } else if (tracingTool_->getTag() == kActive)
         PutMachineDown();
 
     if (!fillArmed_ || Distance(touch_, touchStart_) >= kTapSlop || panels_.OverBacking(touch_)) return;

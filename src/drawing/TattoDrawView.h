@@ -122,6 +122,7 @@ private:
     eng::Vec2 touchStart_;
     float smallestScale_ = kSmallestScale;
     float largestScale_ = 1.0f;
+    float pinchFrom_ = 0;  // the sticker's scale when the pinch on it began
     bool pinch_ = false;
     float stickerSquare_ = 0;
     bool fillArmed_ = false;

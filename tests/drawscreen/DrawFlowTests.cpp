@@ -207,9 +207,10 @@ std::string Slurp(const std::string& path) {
 // The drawing screen in a real window on a virtual display, played with the mouse as a desktop player
 // plays it: the script brings the job to the drawing screen, then xdotool turns the wheel over the
 // sticker (a pinch), clicks the size-done button and the sticker, drags the tattoo machine over the
-// design, clicks the colour tool, the design (a fill) and the final done button. Each step waits for
-// the trace to answer the one before, never for the clock alone.
-TEST(DrawWindow, WheelResizesDragTracesClickFills) {
+// design, clicks the colour tool and the design (a fill), turns the wheel over the drawing (a zoom) and
+// clicks the final done button. Each step waits for the trace to answer the one before, never for the
+// clock: a click taken too early for the game is taken again.
+TEST(DrawWindow, WheelResizesDragTracesClickFillsWheelZooms) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     GameSandbox box;
@@ -241,24 +242,31 @@ TEST(DrawWindow, WheelResizesDragTracesClickFills) {
 P=$!
 X() { timeout 30 xdotool "$@"; }
 seen() { i=0; while [ $i -lt "$3" ]; do [ "$(grep -c "^$1" "$T")" -ge "$2" ] && return 0; i=$((i+1)); sleep 0.1; done; return 1; }
-stop() { kill -INT $P; wait $P; echo "exit $?"; exit 0; }
+# Clicks at a window point until the trace has LINE COUNT times (a step taken early, while its button is
+# still coming in or touches are off, is simply taken again).
+until_seen() { n=0; until seen "$1" "$2" 1; do [ $n -ge 30 ] && return 1; n=$((n+1)); X mousemove --window "$W" $3 $4 click 1; seen "$1" "$2" 20 && return 0; done; }
+ends() { i=0; while kill -0 $P 2>/dev/null; do [ $i -ge "$1" ] && return 1; i=$((i+1)); sleep 0.1; done; }
+stop() { kill -INT $P; ends 600 || kill -KILL $P; wait $P; echo "exit $?"; exit 0; }
 W=$(X search --sync --name 'Ink Parlour' | head -n 1)
 seen 'game phase name=sizing' 1 1200 || stop
 echo drawing
-sleep 2
-)sh" << "X mousemove --window \"$W\" " << px(screen.Sticker()) << "\nsleep 0.3\nX click 4\nsleep 0.5\nX click 4\nsleep 0.5\n"
-          << "X mousemove --window \"$W\" " << px(DrawingScreen::TopButton()) << " click 1\n"
-          << "seen 'game sticker scale=' 1 100 || stop\necho sized\nsleep 1\n"
-          << "X mousemove --window \"$W\" " << px(wheeled.Sticker()) << " click 1\n"
-          << "seen 'game phase name=tracing' 1 100 || stop\necho peeled\nsleep 1\n"
-          << "X mousemove --window \"$W\" " << px(DrawingScreen::TracingTool()) << " mousedown 1\nsleep 0.3\n"
-          << "timeout 60 xdotool" << wiggle << "\nX mouseup 1\nsleep 1\n"
-          << "X mousemove --window \"$W\" " << px(DrawingScreen::ColourTool()) << " click 1\n"
-          << "seen 'game phase name=colouring' 1 100 || stop\necho colouring\nsleep 2\n"
-          << "X mousemove --window \"$W\" " << px(wheeled.Sticker()) << " click 1\n"
-          << "seen 'game fill ' 1 100 || stop\necho filled\nsleep 0.5\n"
-          << "X mousemove --window \"$W\" " << px(DrawingScreen::TopButton()) << " click 1\n"
-          << "seen 'game done pops=2' 1 100 || stop\nseen 'game paid ' 1 300 || stop\necho paid\nstop\n";
+# Touches come on after the opening; each wheel notch is one pinch, answered when its fingers lift.
+seen 'game touches on' 1 600 || stop
+)sh" << "X mousemove --window \"$W\" " << px(screen.Sticker()) << "\nX click 4\nseen 'game resize ' 1 300 || stop\n"
+          << "X click 4\nseen 'game resize ' 2 300 || stop\n"
+          << "until_seen 'game sticker scale=' 1 " << px(DrawingScreen::TopButton()) << " || stop\necho sized\n"
+          << "seen 'game touches on' 2 600 || stop\n"
+          << "until_seen 'game phase name=tracing' 1 " << px(wheeled.Sticker()) << " || stop\necho peeled\n"
+          << "seen 'game touches on' 3 600 || stop\n"
+          << "X mousemove --window \"$W\" " << px(DrawingScreen::TracingTool()) << " mousedown 1\n"
+          << "timeout 60 xdotool" << wiggle << "\nX mouseup 1\n"
+          << "until_seen 'game phase name=colouring' 1 " << px(DrawingScreen::ColourTool()) << " || stop\necho colouring\n"
+          << "seen 'game touches on' 4 600 || stop\n"
+          << "until_seen 'game fill ' 1 " << px(wheeled.Sticker()) << " || stop\necho filled\n"
+          // The fill's touch on the design handed the zoom to the drawing: the wheel now zooms it.
+          << "X click 4\nseen 'game zoom ' 1 300 || stop\necho zoomed\n"
+          << "until_seen 'game done pops=2' 1 " << px(DrawingScreen::TopButton()) << " || stop\n"
+          << "seen 'game paid ' 1 600 || stop\necho paid\nstop\n";
     const std::string driver = box.dataDir() + "/drive.sh";
     std::ofstream(driver) << drive.str();
     std::filesystem::permissions(driver, std::filesystem::perms::owner_all);
@@ -270,7 +278,8 @@ sleep 2
                                 box.dataDir() + "/window' > '" + box.dataDir() + "/driver.txt' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << Slurp(box.dataDir() + "/driver.txt");
     const std::string trace = Slurp(box.dataDir() + "/trace.txt");
-    EXPECT_EQ(Slurp(box.dataDir() + "/driver.txt"), "drawing\nsized\npeeled\ncolouring\nfilled\npaid\nexit 0\n") << trace;
+    EXPECT_EQ(Slurp(box.dataDir() + "/driver.txt"), "drawing\nsized\npeeled\ncolouring\nfilled\nzoomed\npaid\nexit 0\n")
+        << trace;
     // The wheel's two notches grew the sticker by 15 % each.
     const size_t sized = trace.find("game sticker scale=");
     ASSERT_NE(sized, std::string::npos);
