@@ -69,7 +69,11 @@ constexpr float kDesignWidth = 768, kDesignHeight = 1024;
 
 std::atomic<bool> interrupted{false};
 
-void onSignal(int) { interrupted = true; }
+// The first interrupt ends the run after its frame, as quitting does. A second one ends the program at
+// once: a program stuck outside its frame loop (a display that never shows the window) still stops.
+void onSignal(int sig) {
+    if (interrupted.exchange(true)) _exit(128 + sig);
+}
 
 int fail(int code, const std::string& message) {
     std::fprintf(stderr, "ink-parlour: %s\n", message.c_str());

@@ -100,6 +100,31 @@ void expectDrawnPng(const std::string& path, int width, int height) {
     image->release();
 }
 
+// Shell helpers of the window drivers; every wait is bounded by the clock, so a stuck X call cannot stretch
+// it. X: xdotool, ten seconds at most a call. within SECONDS COMMAND...: COMMAND succeeds within that time
+// (checked at once, then every tenth of a second). seen LINE COUNT TENTHS: LINE (a grep pattern) is in the
+// trace at least COUNT times within TENTHS tenths of a second (generous: a loaded machine is slow, never
+// wrong). ends TENTHS: the program ended within that time. stop: the program is interrupted, interrupted
+// again if it does not end within a minute (the second interrupt ends it at once, even stuck outside its
+// frame loop), killed as a last resort, and its exit status printed. managed: openbox has taken the screen
+// (its check window names it). window: $W is the game's window, once it is there. framed: openbox manages
+// the window $W. geometry WxH: the window has that size (a grep pattern) within a minute.
+const char* const kDriverHelpers = R"sh(
+X() { timeout 10 xdotool "$@"; }
+within() { d=$(($(date +%s) + $1)); shift; until "$@"; do [ "$(date +%s)" -ge $d ] && return 1; sleep 0.1; done; }
+has() { [ "$(grep -c -- "$1" "$T")" -ge "$2" ]; }
+seen() { within $((($3 + 9) / 10)) has "$1" "$2"; }
+gone() { ! kill -0 $P 2>/dev/null; }
+ends() { within $((($1 + 9) / 10)) gone; }
+stop() { kill -INT $P; ends 600 || { kill -INT $P; ends 100 || kill -KILL $P; }; wait $P; echo "exit $?"; exit 0; }
+managed() { C=$(timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p'); [ -n "$C" ] && timeout 10 xprop -id "$C" _NET_WM_NAME 2>/dev/null | grep -q Openbox; }
+window() { W=$(timeout 120 xdotool search --sync --name 'Ink Parlour' | head -n 1); [ -n "$W" ]; }
+frame_set() { timeout 10 xprop -id "$W" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+framed() { within 60 frame_set; }
+size_is() { X getwindowgeometry "$W" | grep -q "Geometry: $1"; }
+geometry() { within 60 size_is "$1"; }
+)sh";
+
 std::vector<std::string> headless(const TempDir& dir, const std::string& script) {
     return {"--headless", "--trace", "--script", script, "--data-dir", dir.file("data"), "--screenshot-dir",
             dir.file("shots"), "--seed", "7", "--now", "2026-05-04 10:00:00"};
@@ -254,36 +279,29 @@ TEST(ProgramTest, WindowTakesMouseKeysAndResizes) {
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     TempDir dir;
     const std::string trace = dir.file("trace.txt");
-    // seen LINE COUNT TENTHS: LINE is in the trace at least COUNT times within TENTHS tenths of a second
-    // (generous: a loaded machine is slow, never wrong). A step that never comes ends the run early.
-    std::ofstream(dir.file("drive.sh")) << "#!/bin/sh\nT='" << trace << "'\n" << R"sh(
+    std::ofstream(dir.file("drive.sh")) << "#!/bin/sh\nT='" << trace << "'\n" << kDriverHelpers << R"sh(
 "$@" > "$T" 2>&1 &
 P=$!
-X() { timeout 30 xdotool "$@"; }
-seen() { i=0; while [ $i -lt "$3" ]; do [ "$(grep -cx "$1" "$T")" -ge "$2" ] && return 0; i=$((i+1)); sleep 0.1; done; return 1; }
-stop() { kill -INT $P; wait $P; echo "exit $?"; exit 0; }
-W=$(X search --sync --name 'Ink Parlour' | head -n 1)
+window || stop
 # The main screen's music starts once its play button has grown in.
-seen 'music main screen music.mp3' 1 600 || stop
+seen '^music main screen music.mp3$' 1 600 || stop
 echo main
 X windowsize "$W" 450 400
-i=0; until X getwindowgeometry "$W" | grep -q 'Geometry: 450x600'; do
-  i=$((i+1)); [ $i -ge 600 ] && stop; sleep 0.1
-done
+geometry 450x600 || stop
 echo resized
 # The play button, at (160, 413) of the design area, in the 450 x 600 window.
-i=0; until seen 'scene MainLevelScreen' 1 1; do
+i=0; until seen '^scene MainLevelScreen$' 1 1; do
   [ $i -ge 15 ] && stop; i=$((i+1))
   X mousemove --window "$W" 94 358 click 1
-  seen 'scene MainLevelScreen' 1 40
+  seen '^scene MainLevelScreen$' 1 40
 done
 echo seasons
 # The back key is listened to a second after the screen is built.
 X windowfocus --sync "$W"
-i=0; until seen 'scene MainScreen' 2 1; do
+i=0; until seen '^scene MainScreen$' 2 1; do
   [ $i -ge 15 ] && stop; i=$((i+1))
   X key Escape
-  seen 'scene MainScreen' 2 40
+  seen '^scene MainScreen$' 2 40
 done
 echo back
 stop
@@ -307,25 +325,26 @@ TEST(ProgramTest, WindowKeysFullScreenAndScreenshots) {
     GTEST_SKIP() << "built without the game";
 #endif
     if (system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
-               "command -v openbox >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run, xdotool, xprop or openbox is not installed";
+               "command -v openbox >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1 && "
+               "command -v wmctrl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run, xdotool, xprop, wmctrl or openbox is not installed";
     TempDir dir;
     std::filesystem::create_directories(dir.file("home"));
     std::filesystem::create_directories(dir.file("config"));
     std::ofstream(dir.file("config/user-dirs.dirs")) << "# written by xdg-user-dirs-update\n"
                                                         "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     const std::string trace = dir.file("trace.txt");
-    std::ofstream(dir.file("drive.sh")) << "#!/bin/sh\nT='" << trace << "'\n" << R"sh(
-X() { timeout 30 xdotool "$@"; }
-seen() { i=0; while [ $i -lt "$3" ]; do [ "$(grep -c "$1" "$T")" -ge "$2" ] && return 0; i=$((i+1)); sleep 0.1; done; return 1; }
-geometry() { i=0; until X getwindowgeometry "$W" | grep -q "Geometry: $1"; do i=$((i+1)); [ $i -ge 300 ] && return 1; sleep 0.1; done; }
+    std::ofstream(dir.file("drive.sh")) << "#!/bin/sh\nT='" << trace << "'\n" << kDriverHelpers << R"sh(
 "$@" --version | grep -qx 'ink-parlour [0-9.]*' && "$@" --help | grep -q -- '--window WxH' && echo answers
 X search --name 'Ink Parlour' >/dev/null && echo 'a window was opened'
+# The manager first, and the program once it has the screen: a window mapped while the manager starts
+# waits on it, and full screen is the manager's to grant, to a window it manages.
 openbox >/dev/null 2>&1 &
+within 60 managed || { echo 'no window manager'; exit 0; }
 "$@" > "$T" 2>&1 &
 P=$!
-stop() { kill -INT $P; wait $P; echo "exit $?"; exit 0; }
-W=$(X search --sync --name 'Ink Parlour' | head -n 1)
+window || stop
+framed || stop
 seen '^music main screen music.mp3$' 1 600 || stop
 # The icon, and the class the desktop entry's StartupWMClass names.
 xprop -id "$W" _NET_WM_ICON | grep -q 'Icon (128 x 128)' && xprop -id "$W" WM_CLASS | grep -q '"ink-parlour"' && echo icon
@@ -344,7 +363,24 @@ seen '^log desktop screenshot saved as ' 1 100 || stop
 X key F11
 seen '^log desktop full screen off$' 1 100 && geometry 300x400 && echo windowed || stop
 X key F12
-seen '^log desktop screenshot saved as ' 2 100 && echo shots
+seen '^log desktop screenshot saved as ' 2 100 && echo shots || stop
+# Maximised, the window keeps the manager's size, the whole width and the height less the title bar, and
+# shows the 3:4 game between bars: a click on the main screen's play button lands on it.
+i=0; until seen '^scene MainScreen$' 2 1; do
+  [ $i -ge 15 ] && stop; i=$((i+1))
+  X key Escape
+  seen '^scene MainScreen$' 2 40
+done
+wmctrl -i -r "$W" -b add,maximized_vert,maximized_horz
+geometry '1024x7[0-6][0-9]$' || stop
+H=$(X getwindowgeometry "$W" | sed -n 's/.*Geometry: 1024x//p')
+GW=$((H * 3 / 4))
+i=0; until seen '^scene MainLevelScreen$' 2 1; do
+  [ $i -ge 15 ] && stop; i=$((i+1))
+  X mousemove --window "$W" $(((1024 - GW) / 2 + 160 * GW / 768)) $(((1024 - 413) * H / 1024)) click 1
+  seen '^scene MainLevelScreen$' 2 40
+done
+X getwindowgeometry "$W" | grep -q "Geometry: 1024x$H$" && echo maximised
 stop
 )sh";
     std::filesystem::permissions(dir.file("drive.sh"), std::filesystem::perms::owner_all);
@@ -354,7 +390,7 @@ stop
                                 "' --trace --fixed-step --window 300x400 --data-dir '" + dir.file("data") + "' > '" +
                                 dir.file("driver.txt") + "' 2>&1";
     ASSERT_EQ(system(command.c_str()), 0) << slurp(dir.file("driver.txt"));
-    EXPECT_EQ(slurp(dir.file("driver.txt")), "answers\nicon\nfull\nseasons\nwindowed\nshots\nexit 0\n") << slurp(trace);
+    EXPECT_EQ(slurp(dir.file("driver.txt")), "answers\nicon\nfull\nseasons\nwindowed\nshots\nmaximised\nexit 0\n") << slurp(trace);
 
     // Two shots, never one over the other, the full-screen one as big as the game was shown.
     std::vector<std::string> shots;
