@@ -1,9 +1,9 @@
 #include "DemoOverNote.h"
 
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
-#include "engine/TransitionScene.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // main screen reaches the host (a phone shows its own exit prompt there). Yes ends the program; No, or
 // the back key again, takes the prompt away. While it is shown, nothing below gets a touch or a key.
 
-#include "engine/Layer.h"
-#include "engine/Types.h"
+#include "engine/scene/Layer.h"
+#include "engine/base/Types.h"
 
 #include <functional>
 

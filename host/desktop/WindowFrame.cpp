@@ -1,7 +1,7 @@
 #include "WindowFrame.h"
 
-#include "engine/Director.h"
-#include "engine/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/render/Renderer.h"
 
 #include <GLES2/gl2.h>
 

@@ -786,6 +786,8 @@ TEST_F(MusicTest, EveryScreenWithATunePlaysItAsLoopingBackgroundMusic) {
         EXPECT_EQ(audio().getMusicFile(), c.tune);
         EXPECT_FALSE(audio().isMusicPaused());
         eng::Director::destroyInstance();
+    }
+}
 
 class PopupBackKeyTest : public ScreenFixture {};
 

@@ -4,10 +4,11 @@
 
 #include "DemoOverNote.h"
 #include "GameScreens.h"
-#include "engine/Director.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/TransitionScene.h"
+#include "engine/scene/Director.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/actions/TransitionFade.h"
+#include "engine/scene/TransitionScene.h"
 
 namespace {
 

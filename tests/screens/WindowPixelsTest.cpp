@@ -13,10 +13,10 @@
 #include "GameScreens.h"
 #include "VirtualDisplay.h"
 #include "WindowFrame.h"
-#include "engine/Director.h"
-#include "engine/GLContext.h"
-#include "engine/Image.h"
-#include "engine/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/platform/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
