@@ -152,6 +152,7 @@ void drawStep(WebGame& g, double dt, bool draw) {
 }
 
 void frame() {
+    const double began = emscripten_get_now();
     WebGame& g = *g_game;
     followCanvasBox(g.context->getWindow());
     bool playerActed = false;
@@ -200,6 +201,7 @@ void frame() {
     for (const std::string& name : g.downloads)
         WebPage::offerDownload(TattooGallery::Folder() + "/" + name, name);
     g.downloads.clear();
+    WebPage::frameDone(emscripten_get_now() - began);
     if (!g.drewFirstFrame && !g.inBackground) {
         g.drewFirstFrame = true;
         WebPage::running();

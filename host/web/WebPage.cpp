@@ -15,6 +15,10 @@ EM_JS(void, inkPageCall, (const char* what, const char* a, const char* b), {
     var name = UTF8ToString(what);
     if (page && page[name]) page[name](a ? UTF8ToString(a) : "", b ? UTF8ToString(b) : "");
 });
+EM_JS(void, inkPageFrameDone, (double ms), {
+    var page = Module["inkPage"];
+    if (page && page.frameDone) page.frameDone(ms);
+});
 EM_JS(int, inkPageDataArrived, (), {
     var page = Module["inkPage"];
     return !page || !page.allDataArrived || page.allDataArrived() ? 1 : 0;
@@ -37,6 +41,8 @@ void offerDownload(const std::string& path, const std::string& name) {
 void mainScreenShown() { inkPageCall("mainScreenShown", nullptr, nullptr); }
 
 bool allDataArrived() { return inkPageDataArrived() != 0; }
+
+void frameDone(double milliseconds) { inkPageFrameDone(milliseconds); }
 
 void canvasSize(int& width, int& height) {
     double w = 0, h = 0;

@@ -21,6 +21,8 @@ void offerDownload(const std::string& path, const std::string& name);
 void mainScreenShown();
 // True once every data package has arrived; until then the page shows its progress bar.
 bool allDataArrived();
+// How long the game's part of a browser frame took, for the page's frame figures (Module.inkFrames).
+void frameDone(double milliseconds);
 // The canvas's size in CSS pixels, as the page's layout gave it.
 void canvasSize(int& width, int& height);
 

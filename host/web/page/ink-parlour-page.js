@@ -222,6 +222,7 @@
     },
     preRun: [mountSave],
     postRun: [() => started()],
+    inkFrames: [],
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
     onAbort: (what) =>
@@ -238,6 +239,12 @@
       offerDownload: offerDownload,
       allDataArrived: () => allArrived,
       mainScreenShown: () => mainScreen(),
+      // The last frames: when each began (performance.now()) and how long the game's part of it took.
+      frameDone: (ms) => {
+        const frames = window.Module.inkFrames;
+        if (frames.length >= 36000) frames.splice(0, 18000);
+        frames.push([performance.now() - ms, ms]);
+      },
     },
   };
   window.addEventListener("pagehide", writeSaveThrough);
