@@ -148,10 +148,9 @@ bool Texture2D::upload(const void* data, size_t dataLen, PixelFormat fmt, int pi
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    clearGLErrors();
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.format), pixelsWide, pixelsHigh, 0, gl.format, gl.type, data);
-    const bool ok = glGetError() == GL_NO_ERROR;
+    const bool ok = !uploadFailed();
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!ok) {
         if (fresh) {

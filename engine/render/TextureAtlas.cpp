@@ -7,6 +7,21 @@
 
 namespace eng {
 
+void clearGLErrors() {
+#ifndef __EMSCRIPTEN__
+    while (glGetError() != GL_NO_ERROR) {
+    }
+#endif
+}
+
+bool uploadFailed() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return glGetError() != GL_NO_ERROR;
+#endif
+}
+
 namespace {
 
 // Pages of every context; a page leaves the list when its last picture goes.
@@ -85,10 +100,9 @@ bool AtlasPage::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    clearGLErrors();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    const bool ok = glGetError() == GL_NO_ERROR;
+    const bool ok = !uploadFailed();
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!ok) {
         glDeleteTextures(1, &name_);

@@ -13,6 +13,13 @@
 
 namespace eng {
 
+// Around a texture upload: forget earlier GL errors, then ask whether the upload failed (out of memory).
+// In the browser both do nothing: WebGL answers glGetError only once the GPU process has caught up with
+// every call before it, a stall of the frame per picture; it checks an upload's arguments itself and loses
+// the context when memory runs out.
+void clearGLErrors();
+bool uploadFailed();
+
 // Packs rectangles into a square in shelves (rows of one height); freed rectangles are reused.
 class ShelfPacker {
 public:
