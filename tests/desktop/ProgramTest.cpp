@@ -268,9 +268,10 @@ TEST(ProgramTest, DrawingOnlyTheShotFramesGivesTheSamePictures) {
     }
 }
 
-// The window driven as a player would: resizing keeps 3:4, a mouse click presses the play button, Escape is
-// the back key. A shell script on the virtual display moves the mouse and keys with xdotool and waits for
-// the trace to answer each step: the steps are ordered by the trace, never by the clock.
+// The window driven as a player would: resizing keeps 3:4 where that fits on the screen and shows the game
+// between bars where it does not, a mouse click presses the play button, Escape is the back key. A shell
+// script on the virtual display moves the mouse and keys with xdotool and waits for the trace to answer
+// each step: the steps are ordered by the trace, never by the clock.
 TEST(ProgramTest, WindowTakesMouseKeysAndResizes) {
 #ifndef INK_WITH_GAME
     GTEST_SKIP() << "built without the game";
@@ -289,12 +290,16 @@ echo main
 X windowsize "$W" 450 400
 geometry 450x600 || stop
 echo resized
-# The play button, at (160, 413) of the design area, in the 450 x 600 window.
+# Wider than 3:4 fits on the 1024 x 768 screen: the window keeps the size, the game 300 x 400 between bars.
+X windowsize "$W" 1000 400
+geometry 1000x400 || stop
+# The play button, at (160, 413) of the design area, in the game from x = 350.
 i=0; until seen '^scene MainLevelScreen$' 1 1; do
   [ $i -ge 15 ] && stop; i=$((i+1))
-  X mousemove --window "$W" 94 358 click 1
+  X mousemove --window "$W" 412 239 click 1
   seen '^scene MainLevelScreen$' 1 40
 done
+size_is 1000x400 && echo letterboxed
 echo seasons
 # The back key is listened to a second after the screen is built.
 X windowfocus --sync "$W"
@@ -312,7 +317,7 @@ stop
                                 "' --trace --fixed-step --window 300x400 --data-dir '" + dir.file("data") + "' > '" +
                                 dir.file("driver.txt") + "' 2>&1";
     ASSERT_EQ(system(command.c_str()), 0) << slurp(dir.file("driver.txt"));
-    EXPECT_EQ(slurp(dir.file("driver.txt")), "main\nresized\nseasons\nback\nexit 0\n") << slurp(trace);
+    EXPECT_EQ(slurp(dir.file("driver.txt")), "main\nresized\nletterboxed\nseasons\nback\nexit 0\n") << slurp(trace);
 }
 
 // The window's own keys, on a virtual display with a window manager (full screen is the manager's to
