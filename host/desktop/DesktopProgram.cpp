@@ -122,6 +122,7 @@ void toggleFullScreen(SDL_Window* window, WindowShape& shape) {
         return;
     }
     askSize(window, shape.setFullScreen(!full));
+    if (full && shape.isMaximised()) SDL_MaximizeWindow(window);
     eng::Log::debug("desktop", full ? "full screen off" : "full screen on");
 }
 

@@ -7,7 +7,15 @@ constexpr int kRestoreTries = 3;
 std::optional<WindowSize> WindowShape::setFullScreen(bool on) {
     if (on == full_) return std::nullopt;
     full_ = on;
-    if (on) return std::nullopt;
+    if (on) {
+        maximisedBeforeFull_ = maximised_;
+        return std::nullopt;
+    }
+    // A maximised window goes back to being maximised, which is the manager's size to give.
+    if (maximisedBeforeFull_) {
+        maximised_ = true;
+        return std::nullopt;
+    }
     restoring_ = kRestoreTries;
     return windowed_;
 }

@@ -525,6 +525,20 @@ TEST(WindowShapeTest, KeepsTheAspectOnlyWhereItFits) {
     EXPECT_EQ(shape.resized(WindowSize{600, 700}, {1024, 1081}), (WindowSize{525, 700}));
 }
 
+// Full screen from a maximised window comes back maximised: no windowed size is asked for, whatever the
+// flags said while the window was full screen.
+TEST(WindowShapeTest, FullScreenFromMaximisedComesBackMaximised) {
+    WindowShape shape(WindowSize{600, 800}, 0.75);
+    shape.setMaximised(true);
+    EXPECT_EQ(shape.setFullScreen(true), std::nullopt);
+    shape.setMaximised(false);
+    EXPECT_EQ(shape.resized(WindowSize{1024, 1100}, {1024, 1081}), std::nullopt);
+    EXPECT_EQ(shape.setFullScreen(false), std::nullopt);
+    EXPECT_TRUE(shape.isMaximised());
+    EXPECT_EQ(shape.resized(WindowSize{1024, 1081}, {1024, 1081}), std::nullopt);
+    EXPECT_EQ(shape.windowedSize(), (WindowSize{600, 800}));
+}
+
 TEST(ScreenshotPlaceTest, PicturesFolderFromUserDirs) {
     struct Case {
         const char* text;
