@@ -421,7 +421,8 @@ void ParticleSystem::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
         q.tl = corner(-half, half, 0.f, 0.f);
         q.tr = corner(half, half, 1.f, 0.f);
     }
-    renderer.addQuads(_globalZOrder, _texture->getName(), _blend, _quads.data(), _quads.size(), transform);
+    renderer.addQuads(_globalZOrder, _texture->mapToStorage(_quads.data(), _quads.size()), _blend, _quads.data(),
+                      _quads.size(), transform);
 }
 
 } // namespace eng

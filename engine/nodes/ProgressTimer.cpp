@@ -115,7 +115,8 @@ void ProgressTimer::drawBar(Renderer& renderer, const Mat4& transform) {
     q.br = lerpCorner(full, max.x, min.y);
     q.tl = lerpCorner(full, min.x, max.y);
     q.tr = lerpCorner(full, max.x, max.y);
-    renderer.addQuads(_globalZOrder, _sprite->getTexture()->getName(), _sprite->getBlendFunc(), &q, 1, transform);
+    renderer.addQuads(_globalZOrder, _sprite->getTexture()->mapToStorage(&q, 1), _sprite->getBlendFunc(), &q, 1,
+                      transform);
 }
 
 // A clockwise sweep from twelve o'clock around the midpoint, built from thin wedges.
@@ -147,8 +148,8 @@ void ProgressTimer::drawRadial(Renderer& renderer, const Mat4& transform) {
         w.tr = edgePoint(a1);
         wedges.push_back(w);
     }
-    renderer.addQuads(_globalZOrder, _sprite->getTexture()->getName(), _sprite->getBlendFunc(), wedges.data(),
-                      wedges.size(), transform);
+    renderer.addQuads(_globalZOrder, _sprite->getTexture()->mapToStorage(wedges.data(), wedges.size()),
+                      _sprite->getBlendFunc(), wedges.data(), wedges.size(), transform);
 }
 
 } // namespace eng

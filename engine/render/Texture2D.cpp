@@ -4,8 +4,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -47,6 +49,11 @@ void countStorage(size_t before, size_t after) {
 
 // Pictures of one colour up to this many bytes are kept whole (they are small, and may share a page).
 constexpr size_t kOneTexelFrom = 64 * 1024;
+// A clear border is cut off when that saves this many bytes and a quarter of the picture at least: only
+// large pictures mostly clear (a window-sized overlay with a small painted part) are cut. Drawn texel for
+// pixel they sample the very texels they did; scaled, their filter weights come from coordinates
+// computed a little differently and may round the other way.
+constexpr size_t kCropSavesFrom = 2 * 1024 * 1024;
 
 bool allOpaque(const uint8_t* rgba, size_t len) {
     for (size_t i = 3; i < len; i += 4)
@@ -108,8 +115,25 @@ void Texture2D::syncAtlas(const void* data, PixelFormat fmt, int pixelsWide, int
     atlas_ = AtlasPage::place(rgba, pixelsWide, pixelsHigh, slot_);
 }
 
+void Texture2D::mapCoordinates(Quad& quad) const {
+    if (!cropped_) return;
+    const float w = float(pixelsWide_), h = float(pixelsHigh_);
+    const float x = float(cropX_), y = float(cropY_);
+    const float sw = float(stored_.wide), sh = float(stored_.high);
+    for (Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+        v->u = (v->u * w - x) / sw;
+        v->v = (v->v * h - y) / sh;
+    }
+}
+
+GLuint Texture2D::mapToStorage(Quad* quads, size_t count) const {
+    for (size_t i = 0; i < count; ++i) mapCoordinates(quads[i]);
+    return name_;
+}
+
 Texture2D::DrawSource Texture2D::drawSource(Quad& quad) const {
     const Texels own = smooth_ ? stored_ : Texels{};
+    mapCoordinates(quad);
     if (!atlas_) return {name_, own};
     Vertex* corners[] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
     for (const Vertex* v : corners)
@@ -163,6 +187,7 @@ bool Texture2D::upload(const void* data, size_t dataLen, PixelFormat fmt, int pi
     pixelsWide_ = pixelsWide;
     pixelsHigh_ = pixelsHigh;
     stored_ = Texels{pixelsWide, pixelsHigh};
+    cropped_ = false;
     countStorage(bytes_, needed);
     bytes_ = needed;
     syncAtlas(data, fmt, pixelsWide, pixelsHigh);
@@ -209,7 +234,51 @@ bool Texture2D::initWithImage(const Image* image) {
             stored_ = Texels{w, h};
         }
     }
-    if (!opaque_ && !oneColour_) coverage_.measure(p, image->getWidth(), image->getHeight());
+    if (!opaque_ && !oneColour_) {
+        coverage_.measure(p, image->getWidth(), image->getHeight());
+        if (!atlas_) cropClearBorder(p, image->getWidth(), image->getHeight());
+    }
+    return true;
+}
+
+bool Texture2D::cropClearBorder(const uint8_t* rgba, int w, int h) {
+    // The rectangle of texels that are not clear black.
+    const auto* px = reinterpret_cast<const uint32_t*>(rgba);
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = px + size_t(y) * size_t(w);
+        int first = 0;
+        while (first < w && row[first] == 0) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (row[last] == 0) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    if (x1 < 0) return false;
+    // One clear texel stays beyond each cut edge: clamped to it, coordinates outside the stored rectangle
+    // read clear black, as the whole picture's border would, and a filter at the edge mixes in the same
+    // clear texels as it would there.
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(w - 1, x1 + 1);
+    y1 = std::min(h - 1, y1 + 1);
+    const int sw = x1 - x0 + 1, sh = y1 - y0 + 1;
+    const size_t whole = size_t(w) * size_t(h) * 4, kept = size_t(sw) * size_t(sh) * 4;
+    if (whole - kept < kCropSavesFrom || kept * 4 > whole * 3) return false;
+    std::vector<uint8_t> part(kept);
+    for (int y = 0; y < sh; ++y)
+        std::memcpy(&part[size_t(y) * size_t(sw) * 4], rgba + ((size_t(y0 + y) * size_t(w)) + size_t(x0)) * 4,
+                    size_t(sw) * 4);
+    shared_ = false;  // a page would map the coordinates by the picture's size
+    if (!upload(part.data(), part.size(), PixelFormat::RGBA8888, sw, sh)) return false;
+    pixelsWide_ = w;
+    pixelsHigh_ = h;
+    cropped_ = true;
+    cropX_ = x0;
+    cropY_ = y0;
     return true;
 }
 

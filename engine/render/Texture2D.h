@@ -92,6 +92,14 @@ public:
         Texels texels;
     };
     DrawSource drawSource(Quad& quad) const;
+    // Moves the quad's texture coordinates (in this texture's 0..1 space) onto its own storage, which may
+    // hold only the part of the picture that is not clear (see isCropped), and returns its GL name: for
+    // what draws from this texture's name without drawSource.
+    GLuint mapToStorage(Quad* quads, size_t count) const;
+    // A large picture loaded from an image, mostly a border of clear black (0, 0, 0, 0), stores only the
+    // rectangle inside that border, with one clear texel kept on each cut side; through the coordinates
+    // drawSource and mapToStorage give, every sample reads the texels the whole picture has there.
+    bool isCropped() const { return cropped_; }
 
     // For the texture cache.
     const std::string& getKey() const { return key_; }
@@ -122,6 +130,11 @@ private:
     int pixelsHigh_ = 0;
     // The texels the GPU samples: the stored picture's size (pixelsWide_ x pixelsHigh_ may be larger).
     Texels stored_;
+    // Where the stored rectangle lies in the picture when it holds only the part that is not clear.
+    bool cropped_ = false;
+    int cropX_ = 0, cropY_ = 0;
+    bool cropClearBorder(const uint8_t* rgba, int w, int h);
+    void mapCoordinates(Quad& quad) const;
     Size contentSize_;
     bool opaque_ = false;
     bool oneColour_ = false;

@@ -3,6 +3,7 @@
 #include "engine/scene/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/render/TextureCache.h"
@@ -421,6 +422,102 @@ TEST_F(TextureTest, SmallPictureStandingInForALargeOneDrawsItsOwnTexels) {
         EXPECT_TRUE(frames[0] == frames[1]);
     }
     cache->removeTextureForKey("standin-small.png");
+}
+
+// A large picture that is mostly a clear border (a window-sized overlay) keeps only its painted part;
+// drawn texel for pixel, whole, flipped, in part, as a progress bar or a radial sweep, it gives the pixels
+// of the whole picture. A clear border with colour in it is not cut: clamping would read other texels.
+TEST_F(TextureTest, MostlyClearLargePictureKeepsItsPaintedPartAndDrawsTheSamePixels) {
+    const int w = 640, h = 1100, x0 = 300, y0 = 500, pw = 40, ph = 30;
+    std::vector<uint8_t> px(size_t(w) * h * 4, 0);
+    for (int y = y0; y < y0 + ph; ++y)
+        for (int x = x0; x < x0 + pw; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(x * 7), p[1] = uint8_t(y * 5), p[2] = uint8_t(x + y), p[3] = uint8_t(x % 4 ? 255 : 90);
+        }
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(px.data(), w, h));
+    auto* cut = new Texture2D();
+    ASSERT_TRUE(cut->initWithImage(&image));
+    ownedTextures_.push_back(cut);
+    EXPECT_TRUE(cut->isCropped());
+    EXPECT_EQ(cut->getStorageBytes(), size_t(pw + 2) * (ph + 2) * 4) << "the painted part and a clear rim";
+    EXPECT_EQ(cut->getPixelsWide(), w);
+    EXPECT_EQ(cut->getContentSize(), Size(w, h));
+    auto* whole = new Texture2D();
+    ASSERT_TRUE(whole->initWithData(px.data(), px.size(), PixelFormat::RGBA8888, w, h, Size(w, h)));
+    ownedTextures_.push_back(whole);
+
+    std::vector<uint8_t> tinted = px;
+    tinted[3] = 0, tinted[0] = 200;  // a clear texel with colour in the border
+    Image coloured;
+    ASSERT_TRUE(coloured.initWithRawData(tinted.data(), w, h));
+    auto* kept = new Texture2D();
+    ASSERT_TRUE(kept->initWithImage(&coloured));
+    ownedTextures_.push_back(kept);
+    EXPECT_FALSE(kept->isCropped());
+    EXPECT_EQ(kept->getStorageBytes(), size_t(w) * h * 4);
+
+    std::vector<Color4B> noise(kWidth * kHeight);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = Color4B(uint8_t(i * 37), uint8_t(i * 91 + 7), uint8_t(i * 13), 255);
+    Texture2D* backdrop = makeTexture(kWidth, kHeight, noise);
+    std::vector<uint8_t> backdropOnly;
+    {
+        Sprite* back = Sprite::createWithTexture(backdrop);
+        back->setAnchorPoint(Vec2(0, 0));
+        const Image& frame = render(back);
+        backdropOnly.assign(frame.getData(), frame.getData() + frame.getDataLen());
+    }
+    enum class Kind { Sprite, Bar, Radial };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool flipped;
+        Rect part;  // empty: the whole picture
+    } cases[] = {
+        {"whole", Kind::Sprite, false, {}},
+        {"flipped", Kind::Sprite, true, {}},
+        {"a part round the paint", Kind::Sprite, false, Rect(290, 495, 55, 40)},
+        {"a part of the border only", Kind::Sprite, false, Rect(100, 100, 50, 50)},
+        {"a bar", Kind::Bar, false, {}},
+        {"a sweep", Kind::Radial, false, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<uint8_t> frames[2];
+        Texture2D* textures[2] = {cut, whole};
+        for (int i = 0; i < 2; ++i) {
+            Node* root = Node::create();
+            Sprite* back = Sprite::createWithTexture(backdrop);
+            back->setAnchorPoint(Vec2(0, 0));
+            root->addChild(back);
+            Sprite* s = k.part.size.width > 0 ? Sprite::createWithTexture(textures[i], k.part)
+                                              : Sprite::createWithTexture(textures[i]);
+            ASSERT_TRUE(s);
+            s->setFlippedX(k.flipped);
+            Node* shown = s;
+            if (k.kind != Kind::Sprite) {
+                ProgressTimer* timer = ProgressTimer::create(s);
+                ASSERT_TRUE(timer);
+                timer->setType(k.kind == Kind::Bar ? ProgressTimer::Type::BAR : ProgressTimer::Type::RADIAL);
+                if (k.kind == Kind::Bar) {
+                    timer->setMidpoint(Vec2(0, 0));
+                    timer->setBarChangeRate(Vec2(1, 0));
+                }
+                timer->setPercentage(k.kind == Kind::Bar ? 49.0f : 100.0f);
+                shown = timer;
+            }
+            // The painted part (or the part's corner) comes to lie at (10, 10) of the frame, texel for pixel.
+            shown->setAnchorPoint(Vec2(0, 0));
+            if (k.part.size.width > 0) shown->setPosition(10, 10);
+            else shown->setPosition(10 - (k.flipped ? w - x0 - pw : x0), 10 - (h - y0 - ph));
+            root->addChild(shown);
+            const Image& frame = render(root);
+            frames[i].assign(frame.getData(), frame.getData() + frame.getDataLen());
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
+        EXPECT_EQ(frames[1] == backdropOnly, k.part.origin.x == 100) << "the paint shows";
+    }
 }
 
 TEST_F(TextureTest, CountsTheStorageOfLiveTextures) {
