@@ -56,6 +56,9 @@ void CoveredPictures::LetGo() {
 void CoveredPictures::TakeBack() {
     if (!letGo_) return;
     letGo_ = false;
+    // The screen that covered this one has just gone, but its pictures stay in the cache until the frame
+    // ends; they go first, so that they and these are never held at once.
+    eng::Director::getInstance()->getTextureCache()->removeUnusedTextures();
     for (const Kept& k : kept_)
         if (!k.sprite->getTexture()) k.sprite->setTexture(k.picture);
 }
