@@ -251,8 +251,8 @@ int main(int argc, char** argv) {
 
     DesktopHost::Options hostOptions;
     hostOptions.videoFails = opt.videoFail;
-    // A page cannot close itself: the back key on the main screen leaves the player where they are.
-    hostOptions.quit = [] { eng::Log::debug("web", "the back key on the main screen does nothing in a page"); };
+    // No quit handler: a page cannot close itself, so the back key on the main screen asks nothing and
+    // leaves the player where they are.
     game->host = std::make_unique<DesktopHost>(hostOptions);
     eng::Host::set(game->host.get());
 
