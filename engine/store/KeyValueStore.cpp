@@ -146,7 +146,12 @@ void KeyValueStore::closeDb() {
 }
 
 void KeyValueStore::closeAndForget() {
+    // A last try for what the disk refused so far.
+    if (db_) sync();
     closeDb();
+    pending_.clear();
+    reopenPath_.clear();
+    unsavedSince_ = false;
     values_.clear();
     path_.clear();
     setAsidePath_.clear();
@@ -194,8 +199,15 @@ bool KeyValueStore::open(const std::string& dataDir) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : "cannot open";
         closeDb();
         values_.clear();
-        Log::debug("store", "cannot open " + path + " (" + reason +
-                                "); the file is left as it is and this run keeps its save in memory");
+        // What the file holds is still the player's: read it if the disk lets us, play on from it, and
+        // write it back with everything new once the folder can be written again.
+        const bool read = readOnly(path);
+        unsavedSince_ = true;
+        reopenPath_ = path;
+        for (const auto& [key, value] : values_) pending_.insert(key);
+        Log::debug("store", "cannot keep the save in " + path + " (" + reason + "): " +
+                                (read ? "the game plays on from it" : "the game plays on") +
+                                " and writes its progress there once it can");
         return false;
     }
     if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : "cannot open";
@@ -247,7 +259,9 @@ bool KeyValueStore::openFile(const std::string& path, std::string& why) {
         why = "another program's database";
         return false;
     }
-    if (!queryText(db_, "PRAGMA quick_check", check)) return false;
+    // The whole check, not the quick one: a file whose rows are out of key order passes the quick check,
+    // and every key written to it afterwards would come back with its old value beside the new.
+    if (!queryText(db_, "PRAGMA integrity_check(1)", check)) return false;
     if (check != "ok") {
         why = "damaged: " + check;
         return false;
@@ -274,6 +288,107 @@ bool KeyValueStore::openFile(const std::string& path, std::string& why) {
     if (!prepareStatements() || !loadAll()) return false;
     path_ = path;
     return true;
+}
+
+bool KeyValueStore::readOnly(const std::string& path) {
+    // First as it is, which takes in a journal a killed game left; then, on a disk where SQLite cannot
+    // even make its shared-memory file, as a file that nothing changes.
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    for (const std::string& name : {path, uri}) {
+        sqlite3* db = nullptr;
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (name == uri ? SQLITE_OPEN_URI : 0);
+        std::string appId;
+        bool ok = sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK &&
+                  queryText(db, "PRAGMA application_id", appId) && appId == std::to_string(kApplicationId);
+        if (ok) {
+            std::swap(db, db_);
+            ok = loadAll();
+            std::swap(db, db_);
+        }
+        sqlite3_close_v2(db);
+        if (ok) return true;
+        values_.clear();
+    }
+    return false;
+}
+
+bool KeyValueStore::writeOne(const std::string& key) {
+    const auto it = values_.find(key);
+    sqlite3_stmt* st = it == values_.end() ? remove_ : upsert_;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (it != values_.end()) {
+        const Value& value = it->second;
+        sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
+        switch (value.index()) {
+        case 0: sqlite3_bind_int(st, 3, std::get<int>(value)); break;
+        case 1: sqlite3_bind_int(st, 3, std::get<bool>(value) ? 1 : 0); break;
+        case 2: sqlite3_bind_double(st, 3, std::get<float>(value)); break;
+        default: {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_text(st, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+        }
+    }
+    const bool ok = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
+}
+
+void KeyValueStore::sync() {
+    if (pending_.empty()) return;
+    if (!db_ && !reopenPath_.empty()) {
+        // The folder could not be written when the game started: try again, keeping what this run holds
+        // over whatever the file has.
+        auto held = std::move(values_);
+        values_.clear();
+        std::string why;
+        if (openFile(reopenPath_, why)) {
+            // What the file has and this run never read stays; what this run holds goes over the file.
+            for (auto& [key, value] : held) values_[key] = std::move(value);
+            reopenPath_.clear();
+        } else {
+            closeDb();
+            path_.clear();
+            values_ = std::move(held);
+        }
+    }
+    if (!db_) {
+        // A store that lives in memory by design has nothing to write; one waiting for its disk fails.
+        if (reopenPath_.empty()) pending_.clear();
+        else writeFailed_ = true;
+        return;
+    }
+    // The keys the disk refused before go with the new one, all or none.
+    const bool together = pending_.size() > 1;
+    bool ok = !together || exec(db_, "BEGIN IMMEDIATE");
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = writeOne(*it);
+    if (ok && together) ok = exec(db_, "COMMIT");
+    if (!ok) {
+        const std::string reason = sqlite3_errmsg(db_);
+        if (together) exec(db_, "ROLLBACK");
+        writeFailed_ = true;
+        if (!unsavedSince_) {
+            Log::debug("store", "cannot write the save " + path_ + " (" + reason +
+                                    "): the game plays on and writes its progress there once it can");
+        }
+        unsavedSince_ = true;
+        return;
+    }
+    pending_.clear();
+    if (unsavedSince_) Log::debug("store", "the save " + path_ + " is written again");
+    unsavedSince_ = false;
 }
 
 bool KeyValueStore::prepareStatements() {
@@ -383,37 +498,17 @@ void KeyValueStore::setString(const std::string& key, const std::string& value) 
 void KeyValueStore::write(const std::string& key, const Value& value) {
     std::lock_guard lock(mutex_);
     values_[key] = value;
-    if (upsert_) {
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()));
-        switch (value.index()) {
-        case 0: sqlite3_bind_int(upsert_, 3, std::get<int>(value)); break;
-        case 1: sqlite3_bind_int(upsert_, 3, std::get<bool>(value) ? 1 : 0); break;
-        case 2: sqlite3_bind_double(upsert_, 3, std::get<float>(value)); break;
-        default: {
-            const std::string& s = std::get<std::string>(value);
-            sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
-        }
-        if (sqlite3_step(upsert_) != SQLITE_DONE) {
-            if (!writeFailed_) Log::debug("store", "cannot write " + key + ": " + sqlite3_errmsg(db_));
-            writeFailed_ = true;
-        }
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
-    }
+    pending_.insert(key);
+    // Traced before it is committed: a kill between the two leaves a value the trace has shown.
     Trace::line("store " + key + "=" + valueText(value));
+    sync();
 }
 
 void KeyValueStore::deleteKey(const std::string& key) {
     std::lock_guard lock(mutex_);
     values_.erase(key);
-    if (remove_) {
-        sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (sqlite3_step(remove_) != SQLITE_DONE) writeFailed_ = true;
-        sqlite3_reset(remove_);
-        sqlite3_clear_bindings(remove_);
-    }
+    pending_.insert(key);
+    sync();
 }
 
 bool KeyValueStore::flush() {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -66,6 +67,12 @@ private:
     bool openFile(const std::string& path, std::string& why);
     bool loadAll();
     bool prepareStatements();
+    // Loads the values of a save that can only be read; false (and nothing loaded) when it is not ours.
+    bool readOnly(const std::string& path);
+    // Writes the value of `key` (or its absence) with the prepared statements.
+    bool writeOne(const std::string& key);
+    // Brings the file up to date with every key not yet written; the caller holds the lock.
+    void sync();
     void closeDb();
     // closeDb, and the values, paths and write failure go with it; the caller holds the lock.
     void closeAndForget();
@@ -80,6 +87,12 @@ private:
     std::string path_;
     std::string setAsidePath_;
     bool writeFailed_ = false;
+    // Keys whose value in memory the file does not have yet (the disk was full or read-only).
+    std::set<std::string, std::less<>> pending_;
+    // The save that could not be opened for writing at start; tried again at each write.
+    std::string reopenPath_;
+    // The player has been told that the save cannot be written; cleared when it is written again.
+    bool unsavedSince_ = false;
 };
 
 } // namespace eng
