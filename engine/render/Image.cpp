@@ -131,7 +131,9 @@ bool Image::saveToFile(const std::string& path) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return bool(out);
+    // The last bytes may still sit in the stream's buffer: a full disk shows only when it is closed.
+    out.close();
+    return !out.fail();
 }
 
 } // namespace eng

@@ -1,11 +1,16 @@
 #include "drawing/TattooGallery.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "app/ContentTables.h"
@@ -84,19 +89,56 @@ private:
         }
     }
 
-    static void Write(const Picture& picture) {
+    void Write(const Picture& picture) {
         std::error_code ec;
         fs::create_directories(picture.folder, ec);
-        // A second job finished within the same second for the same customer and body part gets a number.
-        std::string name = picture.name;
-        for (int n = 2; fs::exists(picture.folder / name, ec) && n < 100; ++n)
-            name = fs::path(fs::path(picture.name).stem().string() + "-" + std::to_string(n)).replace_extension("png").string();
-        if (picture.image->saveToFile((picture.folder / name).string())) {
-            GameEvent("gallery", {{"file", name}});
-        } else {
-            fs::remove(picture.folder / name, ec);
-            eng::Log::debug("gallery", "could not write " + (picture.folder / name).string() +
-                                           " (full disk or no write access): the tattoo is not kept");
+        ClearLeftovers(picture.folder);
+        // The picture is written whole under a hidden name first and only then given its own, so a kill or
+        // a full disk in the middle never leaves a broken picture in the gallery.
+        const fs::path partial = picture.folder / ("." + picture.name + ".part");
+        const std::string failure = " (full disk or no write access): the tattoo is not kept";
+        if (!picture.image->saveToFile(partial.string())) {
+            fs::remove(partial, ec);
+            eng::Log::debug("gallery", "could not write " + (picture.folder / picture.name).string() + failure);
+            return;
+        }
+        // A second job finished within the same second for the same customer and body part gets a number;
+        // a picture already there is never written over, even one another game put there a moment ago.
+        for (int n = 1; n < 1000; ++n) {
+            const std::string name = TattooGallery::NumberedName(picture.name, n);
+            const fs::path target = picture.folder / name;
+            if (link(partial.c_str(), target.c_str()) == 0) {
+                fs::remove(partial, ec);
+                GameEvent("gallery", {{"file", name}});
+                return;
+            }
+            if (errno == EEXIST) continue;
+            // A file system without hard links: the check and the rename are two steps there.
+            if ((errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP) && !fs::exists(target, ec)) {
+                fs::rename(partial, target, ec);
+                if (!ec) {
+                    GameEvent("gallery", {{"file", name}});
+                    return;
+                }
+            }
+            break;
+        }
+        fs::remove(partial, ec);
+        eng::Log::debug("gallery", "could not write " + (picture.folder / picture.name).string() + failure);
+    }
+
+    // Pictures a killed game was writing: once a run, before its first picture, those older than a
+    // minute (a younger one may be another game's, still being written).
+    void ClearLeftovers(const fs::path& folder) {
+        if (cleared_.count(folder.string())) return;
+        cleared_.insert(folder.string());
+        std::error_code ec;
+        const auto now = fs::file_time_type::clock::now();
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!TattooGallery::IsPartialName(it->path().filename().string())) continue;
+            std::error_code e;
+            const auto when = fs::last_write_time(it->path(), e);
+            if (!e && now - when > std::chrono::minutes(1)) fs::remove(it->path(), e);
         }
     }
 
@@ -107,6 +149,7 @@ private:
     std::thread worker_;
     bool busy_ = false;
     bool quitting_ = false;
+    std::set<std::string> cleared_;  // only the worker touches it
 };
 
 Writer& TheWriter() {
@@ -146,6 +189,21 @@ std::string TattooGallery::FileName(std::time_t when, int character, int bodyPar
     const std::string stem = std::string(stamp) + "_" + (knownCustomer ? charName[character] : "Customer") + "_" +
                              (knownPart ? ::bodyPart[bodyPart] : "BODY");
     return fs::path(stem).replace_extension("png").string();
+}
+
+std::string TattooGallery::NumberedName(const std::string& name, int n) {
+    if (n <= 1) return name;
+    const std::string extension = ".png";
+    const bool hasExtension = name.size() >= extension.size() &&
+                              name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+    const std::string stem = hasExtension ? name.substr(0, name.size() - extension.size()) : name;
+    return stem + "-" + std::to_string(n) + extension;
+}
+
+bool TattooGallery::IsPartialName(const std::string& name) {
+    const std::string suffix = ".part";
+    return name.size() > 1 + suffix.size() && name[0] == '.' &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool TattooGallery::Save(eng::Node* screen, eng::Node* content, int character, int bodyPart) {

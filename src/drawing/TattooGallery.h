@@ -22,6 +22,11 @@ public:
 
     // "YYYY-MM-DD_HH-MM-SS_Customer_BODYPART.png" for the local time `when`.
     static std::string FileName(std::time_t when, int character, int bodyPart);
+    // The n-th picture of one name: `name` itself for n = 1, else "-n" before the extension
+    // ("..._BICEP-2.png").
+    static std::string NumberedName(const std::string& name, int n);
+    // The name a picture is written under before it is whole: hidden, and never a gallery picture's.
+    static bool IsPartialName(const std::string& name);
 
     // Draws `content` as the screen `screen` shows it (its own transform included) over a transparent
     // window-sized picture and queues it for writing. False when nothing could be drawn or there is no folder.

@@ -1,7 +1,12 @@
 // The drawing screen's layout and the phases of a job, played through the touch dispatcher.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +28,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "menus/ExitPopUp.h"
+#include "ChildProcess.h"
 #include "ScreenPixels.h"
 
 namespace {
@@ -705,6 +711,148 @@ TEST_F(DrawScreen, TheGalleryPictureIsTheBodyPartAndItsColoursAlone) {
     EXPECT_GT(opaque, 768 * 1024 / 4) << "the body part is missing";
     EXPECT_GT(painted, 500) << "the colours are missing";
     EXPECT_LT(wrong, 200) << "first differing pixel at window (" << firstX << ", " << firstY << ")";
+}
+
+// The writer on its own, with a small picture: names, numbering and what a killed game left behind.
+class GalleryWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = (std::filesystem::temp_directory_path() /
+                   ("ink-gallery-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                      .string();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        TattooGallery::SetFolder(folder_);
+    }
+    void TearDown() override {
+        TattooGallery::WaitIdle();
+        TattooGallery::SetFolder("");
+        std::filesystem::remove_all(folder_);
+    }
+    static eng::Image* Picture(uint8_t red) {
+        const std::vector<uint8_t> rgba = {red, 0, 0, 255, red, 0, 0, 255};
+        auto* image = new eng::Image();
+        image->initWithRawData(rgba.data(), 2, 1);
+        return image;
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    uint8_t RedOf(const std::string& name) const {
+        eng::Image image;
+        if (!image.initWithImageFile(folder_ + "/" + name)) return 0;
+        return image.getData()[0];
+    }
+    std::string folder_;
+};
+
+TEST(TattooGalleryName, NumberedNamesKeepTheirExtension) {
+    struct Case {
+        const char* name;
+        int n;
+        const char* numbered;
+    };
+    const Case cases[] = {
+        {"2026-03-10_12-04-31_Lola_BICEP.png", 1, "2026-03-10_12-04-31_Lola_BICEP.png"},
+        {"2026-03-10_12-04-31_Lola_BICEP.png", 2, "2026-03-10_12-04-31_Lola_BICEP-2.png"},
+        {"2026-03-10_12-04-31_Lola_BICEP.png", 12, "2026-03-10_12-04-31_Lola_BICEP-12.png"},
+        // a dot inside the stem is not where the number goes
+        {"a.b.png", 3, "a.b-3.png"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TattooGallery::NumberedName(c.name, c.n), c.numbered) << c.name;
+    EXPECT_TRUE(TattooGallery::IsPartialName(".a.png.part"));
+    EXPECT_FALSE(TattooGallery::IsPartialName("a.png"));
+    EXPECT_FALSE(TattooGallery::IsPartialName(".part"));
+}
+
+TEST_F(GalleryWriter, APictureIsNeverWrittenOverAndNoPartialFileStays) {
+    const std::string name = "2026-03-10_12-04-31_Lola_BICEP.png";
+    std::ofstream(folder_ + "/" + name) << "the player's own file";
+    for (uint8_t red : {10, 20, 30}) ASSERT_TRUE(TattooGallery::Queue(Picture(red), name));
+    TattooGallery::WaitIdle();
+    EXPECT_EQ(Files(), (std::vector<std::string>{"2026-03-10_12-04-31_Lola_BICEP-2.png",
+                                                 "2026-03-10_12-04-31_Lola_BICEP-3.png",
+                                                 "2026-03-10_12-04-31_Lola_BICEP-4.png", name}));
+    std::ifstream kept(folder_ + "/" + name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the player's own file");
+    EXPECT_EQ(RedOf("2026-03-10_12-04-31_Lola_BICEP-2.png"), 10);
+    EXPECT_EQ(RedOf("2026-03-10_12-04-31_Lola_BICEP-4.png"), 30);
+}
+
+TEST_F(GalleryWriter, AKilledWritesLeftoverGoesWhenItIsStaleAndNeverShowsAsAPicture) {
+    // What a game killed in the middle of a write leaves: the hidden partial file, never the picture.
+    const std::string stale = folder_ + "/.2026-03-09_10-00-00_Lola_BICEP.png.part";
+    const std::string fresh = folder_ + "/.2026-03-10_12-04-30_Lola_BICEP.png.part";
+    std::ofstream(stale) << "\x89PNG half";
+    std::ofstream(fresh) << "\x89PNG still being written by another game";
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_TRUE(TattooGallery::Queue(Picture(40), "2026-03-10_12-04-31_Lola_BICEP.png"));
+    TattooGallery::WaitIdle();
+    EXPECT_EQ(Files(), (std::vector<std::string>{".2026-03-10_12-04-30_Lola_BICEP.png.part",
+                                                 "2026-03-10_12-04-31_Lola_BICEP.png"}));
+    EXPECT_EQ(RedOf("2026-03-10_12-04-31_Lola_BICEP.png"), 40);
+}
+
+// Run only as the child of the test below, which names the folder: one large picture written.
+TEST(GalleryChild, DISABLED_WritesALargeNoisyPicture) {
+    const char* folder = std::getenv("INK_GALLERY_CHILD_FOLDER");
+    if (!folder) GTEST_SKIP() << "only as the kill test's child";
+    // Noise keeps the encoded picture large, and the write long enough to be caught in it.
+    std::vector<uint8_t> noise(size_t(2048) * 2048 * 4);
+    uint32_t x = 2463534242u;
+    for (auto& b : noise) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = static_cast<uint8_t>(x);
+    }
+    auto* image = new eng::Image();
+    image->initWithRawData(noise.data(), 2048, 2048);
+    TattooGallery::SetFolder(folder);
+    ASSERT_TRUE(TattooGallery::Queue(image, "2026-03-10_12-04-31_Lola_BICEP.png"));
+    TattooGallery::WaitIdle();
+}
+
+TEST_F(GalleryWriter, AKillInTheMiddleOfAWriteLeavesNoBrokenPicture) {
+    // A child process writes a large picture and is killed as soon as its hidden file has bytes in it.
+    const std::string name = "2026-03-10_12-04-31_Lola_BICEP.png";
+    setenv("INK_GALLERY_CHILD_FOLDER", folder_.c_str(), 1);
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        testing_support::ChildProcess child({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                                             "--gtest_filter=GalleryChild.DISABLED_WritesALargeNoisyPicture"});
+        ASSERT_TRUE(child.started());
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!caught && std::chrono::steady_clock::now() < giveUp) {
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
+                caught |= TattooGallery::IsPartialName(entry.path().filename().string()) &&
+                          std::filesystem::file_size(entry.path(), ec) > 0;
+            if (caught) child.Kill();
+            else if (std::filesystem::exists(folder_ + "/" + name)) break;  // it finished first: try again
+            else usleep(100);
+        }
+        child.Kill();
+        child.Wait();
+    }
+    unsetenv("INK_GALLERY_CHILD_FOLDER");
+    ASSERT_TRUE(caught) << "the write was never caught in the middle";
+    const std::vector<std::string> left = Files();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(TattooGallery::IsPartialName(left[0])) << left[0];
+    EXPECT_FALSE(eng::Image().initWithImageFile(folder_ + "/" + left[0])) << "the kill came too late to tell";
+    // The next game's first picture takes the leftover away once it is stale.
+    std::filesystem::last_write_time(folder_ + "/" + left[0],
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    ASSERT_TRUE(TattooGallery::Queue(Picture(50), name));
+    TattooGallery::WaitIdle();
+    EXPECT_EQ(Files(), std::vector<std::string>{name});
+    EXPECT_EQ(RedOf(name), 50);
 }
 
 TEST_F(DrawScreen, AGalleryThatCannotBeWrittenCostsOneLogLine) {
