@@ -1,5 +1,6 @@
 #include "DesktopPaths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -60,6 +61,8 @@ std::string picturesDirFromUserDirs(const std::string& text, const std::string& 
             if (value.empty() || value[0] != '/') continue;
         }
         if (rest.find_first_of("$`\\\"") != std::string::npos) continue;
+        // A control character (a NUL above all, which would cut the path short) means a damaged file.
+        if (std::any_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; })) continue;
         found = std::filesystem::path(value).lexically_normal().string();
         while (found.size() > 1 && found.back() == '/') found.pop_back();
     }

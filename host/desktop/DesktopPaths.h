@@ -15,7 +15,8 @@ std::vector<std::string> defaultAssetDirs();
 
 // The pictures folder a user-dirs.dirs file names (XDG_PICTURES_DIR="$HOME/..." or an absolute path; the
 // last line setting it wins), with $HOME expanded to `home`. Empty when the file sets none, or sets it
-// to anything else: the file is read, never run, so other variables, commands and escapes are refused.
+// to anything else: the file is read, never run, so other variables, commands, escapes
+// and control characters are refused.
 std::string picturesDirFromUserDirs(const std::string& userDirsText, const std::string& home);
 // Where F12 saves: "Ink Parlour" in the pictures folder of $XDG_CONFIG_HOME/user-dirs.dirs (else
 // ~/.config/user-dirs.dirs), else in ~/Pictures. Empty when HOME is not known.

@@ -560,6 +560,8 @@ TEST(ScreenshotPlaceTest, PicturesFolderFromUserDirs) {
         {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},
         {"XDG_PICTURES_DIR=\"$HOME/ok\"\nXDG_PICTURES_DIR=\"bad\"\n", ""}, // the last one wins, and is refused
         {"XDG_PICTURES_DIRS=\"/x\"\n", ""},
+        {"XDG_PICTURES_DIR=\"/srv/a\x1d\x1d" "b\"\n", ""},        // a damaged file's control bytes
+        {"XDG_PICTURES_DIR=\"$HOME/a\tb\"\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
