@@ -157,6 +157,51 @@ def main():
                               (3, "Item1", b"true"), (3, "s", b" 7 ")]:
         put("store_values", "%d-%s-%s.bin" % (kind, name, value.hex()[:8]), bytes([kind]) + name.encode() + b"\0" + value)
 
+    for name, data in saves().items():
+        put("save_file", name, data)
+    put("asset_names", "names.txt", "Setting_menu.png\nsub/common tap.mp3\nGROBOLD.ttf\nempty.plist\nfolder.png\n"
+        "missing.png\n../one/Setting_menu.png\n/etc/hostname\n\n./GROBOLD.ttf\n")
+    put("gallery_names", "lola-bicep.bin", struct.pack("<qiiH", 1773144271, 2, 4, 3) + b"a.b.png")
+    put("gallery_names", "out-of-range.bin", struct.pack("<qiiH", -(2 ** 62), 0, 99, 999) + b"x")
+    put("user_dirs", "debian.txt", "/home/player\n# written by xdg-user-dirs-update\n"
+        'XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Pictures"\n')
+    put("user_dirs", "absolute.txt", '/root\nXDG_PICTURES_DIR="/srv/pictures/./x/../y/"\nXDG_PICTURES_DIR=$HOME\n')
+    put("user_dirs", "refused.txt", '/home/p\nXDG_PICTURES_DIR="$(rm -rf ~)"\nXDG_PICTURES_DIR="$HOME/`id`"\n')
+    put("desktop_options", "autoplay.bin", b"\0".join([b"--headless", b"--draw-shots-only", b"--autoplay", b"20",
+                                                      b"--seed", b"7", b"--data-dir", b"save", b"--now",
+                                                      b"2026-03-10 09:00:00"]))
+    put("desktop_options", "window.bin", b"\0".join([b"--window", b"600x800", b"--trace", b"--frames", b"90",
+                                                    b"--script", b"look.txt", b"--screenshot-dir", b"shots"]))
+    put("desktop_options", "bad.bin", b"\0".join([b"--autoplay", b"0", b"--window", b"x", b"-h", b"--version"]))
+
+
+def saves():
+    """Save files: a real one as the game writes it, another program's database, and no database at all."""
+    import sqlite3
+    import tempfile
+    out = {}
+    with tempfile.TemporaryDirectory() as folder:
+        for name, app_id, rows in [("game-save.sqlite", 0x494E4B50, [("GameCoin", 0, 142), ("FirstInstall", 1, 1),
+                                                                    ("AdScaleRatio", 2, 1.0), ("TempItem", 3, "Item2"),
+                                                                    ("Scale_Ratio", 2, None), ("Odd", 7, b"\x00\x01")]),
+                                   ("other-program.sqlite", 0, None)]:
+            path = os.path.join(folder, name)
+            db = sqlite3.connect(path)
+            db.execute("PRAGMA application_id=%d" % app_id)
+            if rows is None:
+                db.execute("CREATE TABLE notes(body TEXT)")
+                db.execute("INSERT INTO notes VALUES('hello')")
+            else:
+                db.execute("CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID")
+                db.executemany("INSERT INTO store VALUES(?, ?, ?)", rows)
+            db.commit()
+            db.close()
+            out[name] = open(path, "rb").read()
+    out["empty.sqlite"] = b""
+    out["text.sqlite"] = b"GameCoin=100\n"
+    out["truncated.sqlite"] = out["game-save.sqlite"][:1500]
+    return out
+
 
 if __name__ == "__main__":
     main()
