@@ -1,6 +1,7 @@
 #include "menus/SubLevelScreen.h"
 
 #include "app/Effects.h"
+#include "app/GameEvents.h"
 #include "app/GameState.h"
 #include "app/ParticleSetup.h"
 #include "app/TransitionRoundFade.h"
@@ -54,6 +55,7 @@ SubLevelScreen* SubLevelScreen::create() {
 bool SubLevelScreen::init() {
     if (!eng::Layer::init()) return false;
     if (DeductCoin != 0) {
+        GameEvent("taken-back", {{"coins", std::to_string(DeductCoin)}});
         DECCoin(DeductCoin);
         DeductCoin = 0;
     }
@@ -137,7 +139,10 @@ bool SubLevelScreen::init() {
     if (getLevelUnlock(WhichSeason, 21) && !store->getBool(shownKey)) {
         store->setBool(shownKey, true);
         store->flush();
-        if (auto* popup = CongratulationPopup::create()) addChild(popup, 10000);
+        if (auto* popup = CongratulationPopup::create()) {
+            addChild(popup, 10000);
+            GameEvent("season-cleared", {{"season", std::to_string(WhichSeason)}});
+        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "selection/CategoryPopup.h"
 
 #include "app/Effects.h"
+#include "app/GameEvents.h"
 #include "app/GameState.h"
 #include "app/VuSoundAction.h"
 #include "engine/scene/Director.h"
@@ -86,6 +87,7 @@ void CategoryPopup::Buy() {
         if (auto* notice = InsufficientCoinPopup::create()) addChild(notice, 100);
         return;
     }
+    GameEvent("bought", {{"season", std::to_string(WhichSeason)}, {"coins", std::to_string(kPrice)}});
     DECCoin(kPrice);
     setSeasonUnlock(WhichSeason);
     coinPanel_->setOpacity(150);

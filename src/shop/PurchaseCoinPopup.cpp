@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Effects.h"
+#include "app/GameEvents.h"
 #include "app/GameState.h"
 #include "app/demoClass.h"
 #include "engine/nodes/ClippingNode.h"
@@ -192,11 +193,13 @@ void PurchaseCoinPopup::PayReward() {
         addChild(flight, 50);
         flight->runAction(Seq(eng::MoveTo::create(0.5f, eng::Vec2{win.width, win.height - 30}), Call([this, flight] {
                                   flight->stopSystem();
+                                  GameEvent("free-coins", {{"coins", std::to_string(kReward)}});
                                   INCCoin(kReward);
                                   selectedCard_ = -1;
                               }),
                               eng::DelayTime::create(0.1f), eng::RemoveSelf::create()));
     } else {
+        GameEvent("free-coins", {{"coins", std::to_string(kReward)}});
         INCCoin(kReward);
         selectedCard_ = -1;
     }
