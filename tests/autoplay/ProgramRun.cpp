@@ -1,9 +1,7 @@
 #include "ProgramRun.h"
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <map>
 #include <sstream>
@@ -43,41 +41,36 @@ std::string ProgramRun::Dump() const {
     return out;
 }
 
-ProgramRun RunProgram(const std::string& dataDir, const std::vector<std::string>& more,
-                      std::optional<double> killAfterSeconds) {
+ProgramRun RunProgram(const std::string& dataDir, const std::vector<std::string>& more, KillWhen killWhen) {
     ProgramRun run;
     std::vector<std::string> args = {INK_PARLOUR_EXE, "--headless", "--draw-shots-only", "--assets", INK_ASSET_DIR,
                                      "--data-dir", dataDir, "--now", "2026-03-10 12:00:00"};
     args.insert(args.end(), more.begin(), more.end());
     testing_support::ChildProcess child(args);
     if (!child.started()) return run;
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(killAfterSeconds.value_or(0)));
     std::string text;
+    size_t scanned = 0;  // text before this has been split into lines
     char buffer[65536];
     for (;;) {
-        int timeout = -1;
-        if (killAfterSeconds && !run.killed) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) {
-                child.Kill();
-                run.killed = true;
-                continue;
-            }
-            timeout = static_cast<int>(left);
-        }
-        pollfd fd{child.output(), POLLIN, 0};
-        if (poll(&fd, 1, timeout) == 0) continue;
         const ssize_t n = read(child.output(), buffer, sizeof buffer);
         if (n <= 0) break;
         text.append(buffer, static_cast<size_t>(n));
+        for (size_t end; !run.killed && (end = text.find('\n', scanned)) != std::string::npos; scanned = end + 1) {
+            run.lines.push_back(text.substr(scanned, end - scanned));
+            if (killWhen && killWhen(run.lines.back(), static_cast<long>(run.lines.size()))) {
+                child.Kill();
+                run.killed = true;
+            }
+        }
     }
     run.exitCode = child.Wait();
     if (!child.signalled()) run.killed = false;  // it ended by itself before the kill
-    // A line cut off by the kill is not something the program said.
-    if (!text.empty() && text.back() != '\n') text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+    // What came after the line it was killed at is kept too; a line cut off by the kill is not something
+    // the program said.
+    if (scanned < text.size()) {
+        std::istringstream rest(text.substr(scanned));
+        for (std::string line; std::getline(rest, line);)
+            if (!rest.eof()) run.lines.push_back(line);
+    }
     return run;
 }

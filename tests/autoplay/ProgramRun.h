@@ -2,7 +2,7 @@
 // (with --trace) and the bot's summary lines. It can also kill the program with SIGKILL part way.
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +20,11 @@ struct ProgramRun {
     std::string Dump() const;
 };
 
+// Says, for each whole line the program prints (and its number, from 1), whether to kill it there.
+using KillWhen = std::function<bool(const std::string& line, long number)>;
+
 // The program with the common headless options (assets, data directory, seed, fixed step, only the
-// frames a shot is taken of drawn) and `more` after them. With `killAfterSeconds` it is sent SIGKILL
-// that long (wall time) after it started, unless it ended before.
-ProgramRun RunProgram(const std::string& dataDir, const std::vector<std::string>& more,
-                      std::optional<double> killAfterSeconds = std::nullopt);
+// frames a shot is taken of drawn) and `more` after them. With `killWhen` it is sent SIGKILL as soon as
+// that says so of a line it printed, unless it ended before: the moment is one of the program's own,
+// not a moment of the clock, so the same choice kills the same run at the same place.
+ProgramRun RunProgram(const std::string& dataDir, const std::vector<std::string>& more, KillWhen killWhen = {});
