@@ -85,6 +85,9 @@ const std::vector<DesktopOption>& desktopOptionTable() {
          }},
         {"--fixed-step", "", "", "1/60 s per frame regardless of real time", flag(&DesktopOptions::fixedStep)},
         {"--script", "", "FILE", "feed input from a script", text(&DesktopOptions::scriptFile)},
+        {"--frame-times", "", "FILE",
+         "write each frame's length in milliseconds to FILE, one line a frame (a 1 after it: the scene changed)",
+         text(&DesktopOptions::frameTimesFile)},
         {"--frames", "", "N", "stop after N frames",
          [](DesktopOptions& o, const std::string& v) {
              long n;

@@ -21,6 +21,7 @@ struct DesktopOptions {
     std::string dataDir;      // empty: $XDG_DATA_HOME/ink-parlour
     std::string galleryDir;   // empty: "gallery" in the data directory
     std::string scriptFile;
+    std::string frameTimesFile;  // each frame's length goes there, one line a frame
     std::string screenshotDir = ".";
     bool screenshotDirGiven = false;
     std::optional<uint32_t> seed;

@@ -320,7 +320,14 @@ int runDesktopProgram(int argc, const char* const* argv) {
     bool inBackground = false;
     [[maybe_unused]] bool demoOver = false;
     DemoOverNote demoOverNote;
+    // Frame lengths for the long window run: a line each, and whether the frame changed the scene (the
+    // frames around a scene change load the next screen and may take longer).
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameTimes(
+        opt.frameTimesFile.empty() ? nullptr : std::fopen(opt.frameTimesFile.c_str(), "w"), &std::fclose);
+    if (!opt.frameTimesFile.empty() && !frameTimes)
+        eng::Log::debug("desktop", "cannot write the frame times to " + opt.frameTimesFile);
     auto last = std::chrono::steady_clock::now();
+    auto frameEnd = last;
     double lastStep = kFixedStep;
     while (!quit && !interrupted) {
         const auto frameStart = std::chrono::steady_clock::now();
@@ -393,7 +400,11 @@ int runDesktopProgram(int argc, const char* const* argv) {
 #endif
         demoOverNote.step(static_cast<float>(dt), director->getRunningScene());
         director->setRenderer(draw ? &renderer : nullptr);
+        const eng::Scene* sceneBefore = director->getRunningScene();
+        const size_t depthBefore = director->getSceneStackSize();
         director->step(static_cast<float>(dt));
+        const bool sceneChanged =
+            director->getRunningScene() != sceneBefore || director->getSceneStackSize() != depthBefore;
 
         for (const std::string& name : input.shots) {
             std::filesystem::create_directories(shotDir, ec);
@@ -416,6 +427,12 @@ int runDesktopProgram(int argc, const char* const* argv) {
                 SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(budget - spent).count()));
         }
 
+        if (frameTimes) {
+            const auto end = std::chrono::steady_clock::now();
+            std::fprintf(frameTimes.get(), "%.2f %d\n", std::chrono::duration<double, std::milli>(end - frameEnd).count(),
+                         sceneChanged ? 1 : 0);
+            frameEnd = end;
+        }
         ++frame;
         if (input.quit || director->isEnding()) quit = true;
         if (opt.frames && frame >= *opt.frames) quit = true;
