@@ -114,7 +114,8 @@ private:
             }
             if (errno == EEXIST) continue;
             // A file system without hard links: the check and the rename are two steps there.
-            if ((errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP) && !fs::exists(target, ec)) {
+            if ((errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK) &&
+                !fs::exists(target, ec)) {
                 fs::rename(partial, target, ec);
                 if (!ec) {
                     GameEvent("gallery", {{"file", name}});

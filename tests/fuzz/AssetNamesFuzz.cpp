@@ -3,7 +3,7 @@
 // that are there and reads each whole.
 #include "FuzzCheck.h"
 
-#include "engine/FileUtils.h"
+#include "engine/base/FileUtils.h"
 
 #include <unistd.h>
 

@@ -3,8 +3,8 @@
 // after the game starts again.
 #include "FuzzCheck.h"
 
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/base/Log.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
 // The save on a disk that fills up or turns read-only, on a small file system of its own: the game plays
 // on with everything it had, says once that it cannot keep its progress, and writes all of it when the
 // disk lets it again.
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/base/Log.h"
 
 #include "SmallDisk.h"
 
