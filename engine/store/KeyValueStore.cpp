@@ -205,7 +205,7 @@ bool KeyValueStore::open(const std::string& dataDir) {
         unsavedSince_ = true;
         reopenPath_ = path;
         for (const auto& [key, value] : values_) pending_.insert(key);
-        Log::debug("store", "cannot keep the save in " + path + " (" + reason + "): " +
+        Log::debug("store", "cannot keep the save in " + path + " (" + reason + "): the file is left as it is, " +
                                 (read ? "the game plays on from it" : "the game plays on") +
                                 " and writes its progress there once it can");
         return false;

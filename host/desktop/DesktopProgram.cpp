@@ -195,8 +195,10 @@ int runDesktopProgram(int argc, const char* const* argv) {
         return fail(2, "the save folder \"" + dataDir + "\" is a file, not a folder");
     if (!std::filesystem::is_directory(dataDir, dataEc) && !std::filesystem::create_directories(dataDir, dataEc))
         return fail(2, "cannot make the save folder \"" + dataDir + "\": " + dataEc.message());
-    if (access(dataDir.c_str(), R_OK | W_OK | X_OK) != 0)
-        return fail(2, "the save folder \"" + dataDir + "\" cannot be read and written: " + std::strerror(errno));
+    // A folder that can be read but not written (a read-only disk) is played from: the save says once that
+    // it cannot keep the progress, and writes it when the folder can be written again.
+    if (access(dataDir.c_str(), R_OK | X_OK) != 0)
+        return fail(2, "the save folder \"" + dataDir + "\" cannot be read: " + std::strerror(errno));
 
 #ifdef INK_HAVE_AUTOPLAY
     std::shared_ptr<PlayerBot> bot;

@@ -81,6 +81,7 @@ TEST(PlayAudit, SeesEachKindOfFault) {
         {"a missing picture", plus(1, "log textures missing picture Foo.png"), save},
         {"a bot that gave up", with(9, "autoplay gave up: stuck"), save},
         {"a balance below zero", plus(1, "store GameCoin=-5"), save},
+        {"a page turned past the book's end", plus(4, "game turn spread=3 frames=37"), save},
         {"a level out of order", with(6, "game level-complete season=1 day=2"), save},
         {"a cleared popup for a season not cleared", plus(2, "game season-cleared season=1"), save},
     };

@@ -62,6 +62,7 @@ PlayAudit AuditPlay(const std::vector<std::string>& lines, const std::map<std::s
     std::map<int, int> clearedKeys;        // season → writes of CongratulationPopupOpen<season>=true
     std::set<int> cleared;                 // seasons whose last level was completed
     bool finished = false;
+    int book = 0;                          // the category of the design book last opened
 
     for (const std::string& line : lines) {
         std::string key, value;
@@ -107,6 +108,14 @@ PlayAudit AuditPlay(const std::vector<std::string>& lines, const std::map<std::s
 
         auto game = GameLine::parse(line);
         if (!game) continue;
+        // A page turn stays inside its book (the alphabet's seven spreads, three in every other book) and
+        // takes its 37 frames.
+        if (game->event == "book") book = game->number("category");
+        if (game->event == "turn") {
+            const int spread = game->number("spread", -1), last = book == 1 ? 6 : 2;
+            if (spread < 0 || spread > last || game->number("frames") != 37)
+                fault("category " + std::to_string(book) + "'s book turned badly: " + line);
+        }
         if (game->event == "season-cleared") ++clearedPopups[game->number("season")];
         if (game->event == "paid" || game->event == "free-coins") causes.push_back(game->number("coins"));
         if (game->event == "bought" || game->event == "taken-back") causes.push_back(-game->number("coins"));

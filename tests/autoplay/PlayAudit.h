@@ -1,6 +1,7 @@
 // Judges a run of the player bot from what it printed (the trace and its summary lines) and the save it
 // left: the coins add up, the levels open one after the other, each season's cleared popup comes once,
-// every category opens by its day, and nothing the game asked for was missing.
+// every category opens by its day, page turns stay inside their books, and nothing the game asked for was
+// missing.
 #pragma once
 
 #include <map>
