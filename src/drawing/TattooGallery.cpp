@@ -194,11 +194,10 @@ std::string TattooGallery::FileName(std::time_t when, int character, int bodyPar
 
 std::string TattooGallery::NumberedName(const std::string& name, int n) {
     if (n <= 1) return name;
-    const std::string extension = ".png";
-    const bool hasExtension = name.size() >= extension.size() &&
-                              name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
-    const std::string stem = hasExtension ? name.substr(0, name.size() - extension.size()) : name;
-    return stem + "-" + std::to_string(n) + extension;
+    // The number goes before the last extension only ("a.b.png" gives "a.b-3.png").
+    const size_t dot = name.rfind('.');
+    const size_t cut = dot == std::string::npos || dot == 0 ? name.size() : dot;
+    return name.substr(0, cut) + "-" + std::to_string(n) + name.substr(cut);
 }
 
 bool TattooGallery::IsPartialName(const std::string& name) {
