@@ -16,9 +16,6 @@ namespace {
 
 using testing_support::SmallDisk;
 
-#define NEED_MOUNT(disk) \
-    if (!(disk).mounted()) GTEST_SKIP() << (disk).why() << "; run the tests as root to cover a full or read-only disk"
-
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Every key's last traced value is in the save, and the file is whole.
@@ -30,13 +27,19 @@ void ExpectSaveHolds(const std::string& dataDir, const ProgramRun& run) {
     for (const auto& [key, value] : run.LastStoreValues()) EXPECT_EQ(store.getString(key), value) << key;
 }
 
-TEST(AutoplayDisk, AFullDiskCostsOneLineAndEverythingIsSavedWhenThereIsRoomAgain) {
-    SmallDisk disk(8 << 20);
-    NEED_MOUNT(disk);
+// A small disk of its own holding a save that has played its first day.
+class AutoplayDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_SMALL_DISK(disk);
+        const ProgramRun first = RunProgram(data, {"--trace", "--seed", "3", "--autoplay", "1"});
+        ASSERT_EQ(first.exitCode, 0) << first.Dump();
+    }
+    SmallDisk disk{8 << 20};
     const std::string data = disk.path() + "/save";
-    const ProgramRun first = RunProgram(data, {"--trace", "--seed", "3", "--autoplay", "1"});
-    ASSERT_EQ(first.exitCode, 0) << first.Dump();
+};
 
+TEST_F(AutoplayDisk, AFullDiskCostsOneLineAndEverythingIsSavedWhenThereIsRoomAgain) {
     disk.Fill();
     bool roomMade = false;
     const ProgramRun full = RunProgram(data, {"--trace", "--seed", "4", "--autoplay", "1"},
@@ -57,13 +60,7 @@ TEST(AutoplayDisk, AFullDiskCostsOneLineAndEverythingIsSavedWhenThereIsRoomAgain
     ExpectSaveHolds(data, full);
 }
 
-TEST(AutoplayDisk, AReadOnlySaveIsPlayedOnAndWrittenWhenTheDiskIsWritableAgain) {
-    SmallDisk disk(8 << 20);
-    NEED_MOUNT(disk);
-    const std::string data = disk.path() + "/save";
-    const ProgramRun first = RunProgram(data, {"--trace", "--seed", "3", "--autoplay", "1"});
-    ASSERT_EQ(first.exitCode, 0) << first.Dump();
-
+TEST_F(AutoplayDisk, AReadOnlySaveIsPlayedOnAndWrittenWhenTheDiskIsWritableAgain) {
     ASSERT_TRUE(disk.SetReadOnly(true));
     bool writable = false;
     const ProgramRun readOnly = RunProgram(data, {"--trace", "--seed", "4", "--autoplay", "1"},

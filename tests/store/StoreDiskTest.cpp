@@ -36,12 +36,9 @@ protected:
     std::vector<std::string> said;
 };
 
-#define NEED_MOUNT(disk) \
-    if (!(disk).mounted()) GTEST_SKIP() << (disk).why() << "; run the store tests as root to cover a full disk"
-
 TEST_F(StoreDisk, AFullDiskCostsOneMessageAndEverythingIsWrittenWhenThereIsRoomAgain) {
     SmallDisk disk(1 << 20);
-    NEED_MOUNT(disk);
+    SKIP_WITHOUT_SMALL_DISK(disk);
     {
         KeyValueStore store;
         ASSERT_TRUE(store.open(disk.path()));
@@ -78,7 +75,7 @@ TEST_F(StoreDisk, AFullDiskCostsOneMessageAndEverythingIsWrittenWhenThereIsRoomA
 
 TEST_F(StoreDisk, AFullDiskAgainAfterRecoveringIsSaidAgainOnce) {
     SmallDisk disk(1 << 20);
-    NEED_MOUNT(disk);
+    SKIP_WITHOUT_SMALL_DISK(disk);
     KeyValueStore store;
     ASSERT_TRUE(store.open(disk.path()));
     for (int round = 0; round < 2; ++round) {
@@ -93,7 +90,7 @@ TEST_F(StoreDisk, AFullDiskAgainAfterRecoveringIsSaidAgainOnce) {
 
 TEST_F(StoreDisk, AReadOnlySaveIsPlayedOnAndWrittenBackWhenTheDiskIsWritableAgain) {
     SmallDisk disk(1 << 20);
-    NEED_MOUNT(disk);
+    SKIP_WITHOUT_SMALL_DISK(disk);
     {
         KeyValueStore store;
         ASSERT_TRUE(store.open(disk.path()));

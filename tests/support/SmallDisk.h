@@ -66,3 +66,7 @@ private:
 };
 
 }  // namespace testing_support
+
+// Skips the test, saying why, where the small file system could not be mounted.
+#define SKIP_WITHOUT_SMALL_DISK(disk) \
+    if (!(disk).mounted()) GTEST_SKIP() << (disk).why() << "; run the tests as root to cover a full or read-only disk"
