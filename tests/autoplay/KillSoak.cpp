@@ -49,12 +49,12 @@ bool StoreLine(const std::string& line, std::string& key, std::string& value) {
 
 }  // namespace
 
-KillSoakFigures RunKillSoak(const std::string& dataDir, int rounds, uint32_t seed,
+KillSoakFigures RunKillSoak(const std::string& dataDir, int rounds, uint32_t seed, long lastLine,
                             const std::function<void(int, const KillSoakFigures&)>& progress) {
     KillSoakFigures figures;
     std::mt19937 random(seed);
     // Most kills land while the bot plays its first levels of the run, some during the start-up writes.
-    std::uniform_int_distribution<long> line(1, 1500);
+    std::uniform_int_distribution<long> line(1, lastLine);
     std::uniform_int_distribution<int> job(1, 3);
     // The worker encodes and writes the picture while the game prints its next dozen lines or so.
     std::uniform_int_distribution<long> after(0, 15);

@@ -21,6 +21,7 @@ struct KillSoakFigures {
     std::vector<std::string> faults;
 };
 
-// `rounds` kills on the save in `dataDir`; `progress` (may be empty) hears of each round as it ends.
-KillSoakFigures RunKillSoak(const std::string& dataDir, int rounds, uint32_t seed,
+// `rounds` kills on the save in `dataDir`, each at most `lastLine` lines into its run; `progress` (may be
+// empty) hears of each round as it ends.
+KillSoakFigures RunKillSoak(const std::string& dataDir, int rounds, uint32_t seed, long lastLine = 1500,
                             const std::function<void(int round, const KillSoakFigures&)>& progress = {});

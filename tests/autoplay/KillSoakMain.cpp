@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
             const std::string save = dir + "/chain-" + std::to_string(c + 1);
             std::filesystem::create_directories(save);
             results[static_cast<size_t>(c)] =
-                RunKillSoak(save, rounds, seed + static_cast<uint32_t>(c), [&](int round, const KillSoakFigures& f) {
+                RunKillSoak(save, rounds, seed + static_cast<uint32_t>(c), 1500, [&](int round, const KillSoakFigures& f) {
                     if (round % 50 != 0) return;
                     std::lock_guard lock(printing);
                     std::printf("  chain %d: %d kills, %d levels open\n", c + 1, f.kills, f.levelsOpen);
