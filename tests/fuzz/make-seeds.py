@@ -165,7 +165,7 @@ def main():
     put("gallery_names", "out-of-range.bin", struct.pack("<qiiH", -(2 ** 62), 0, 99, 999) + b"x")
     put("user_dirs", "debian.txt", "/home/player\n# written by xdg-user-dirs-update\n"
         'XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Pictures"\n')
-    put("user_dirs", "absolute.txt", '/root\nXDG_PICTURES_DIR="/srv/pictures/./x/../y/"\nXDG_PICTURES_DIR=$HOME\n')
+    put("user_dirs", "absolute.txt", '/home/ann\nXDG_PICTURES_DIR="/srv/pictures/./x/../y/"\nXDG_PICTURES_DIR=$HOME\n')
     put("user_dirs", "refused.txt", '/home/p\nXDG_PICTURES_DIR="$(rm -rf ~)"\nXDG_PICTURES_DIR="$HOME/`id`"\n')
     put("desktop_options", "autoplay.bin", b"\0".join([b"--headless", b"--draw-shots-only", b"--autoplay", b"20",
                                                       b"--seed", b"7", b"--data-dir", b"save", b"--now",
