@@ -109,6 +109,11 @@ FrameInput gatherInput(WebGame& g, bool& playerActed) {
     g.windowInput.setViewArea(fittedArea(ww, wh, designAspect));
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // A page goes to the background when its tab is hidden, not when it loses the keyboard's focus: a
+        // player beside another window, a second tab of the game opened, still sees it play.
+        const bool focus = e.type == SDL_WINDOWEVENT &&
+                           (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (focus) continue;
         g.windowInput.handle(e, ww, wh);
         playerActed = playerActed || playerActs(e);
     }
