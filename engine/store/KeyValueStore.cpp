@@ -146,8 +146,9 @@ void KeyValueStore::closeDb() {
 }
 
 void KeyValueStore::closeAndForget() {
-    // A last try for what the disk refused so far.
-    if (db_) sync();
+    // A last try for what the disk refused so far, also for a save whose folder could not be written when
+    // the run began: the disk may take writes again by now, and no later write would bring them.
+    if (db_ || !reopenPath_.empty()) sync();
     closeDb();
     pending_.clear();
     reopenPath_.clear();

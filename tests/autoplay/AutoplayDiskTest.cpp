@@ -65,7 +65,10 @@ TEST_F(AutoplayDisk, AReadOnlySaveIsPlayedOnAndWrittenWhenTheDiskIsWritableAgain
     bool writable = false;
     const ProgramRun readOnly = RunProgram(data, {"--trace", "--seed", "4", "--autoplay", "1"},
                                            [&](const std::string& line, long) {
-                                               if (!writable && StartsWith(line, "game level-complete ")) {
+                                               // Early in the level: a headless level's whole trace fits
+                                               // in the pipe, so the program may be far past the line the
+                                               // test reads, and the end of the level may already be gone.
+                                               if (!writable && StartsWith(line, "game called ")) {
                                                    writable = disk.SetReadOnly(false);
                                                    EXPECT_TRUE(writable);
                                                }

@@ -125,4 +125,27 @@ TEST_F(StoreDisk, AReadOnlySaveIsPlayedOnAndWrittenBackWhenTheDiskIsWritableAgai
     EXPECT_EQ(again.getInt("CurrentDay"), 10);
 }
 
+TEST_F(StoreDisk, WhatARunCouldNotKeepIsWrittenWhenItClosesOnceTheDiskTakesWritesAgain) {
+    SmallDisk disk(1 << 20);
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(disk.path()));
+        store.setInt("GameCoin", 77);
+    }
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    {
+        KeyValueStore store;
+        EXPECT_FALSE(store.open(disk.path()));
+        store.setInt("GameCoin", 90);
+        // The disk comes back after the run's last write: closing is the last chance to keep it.
+        ASSERT_TRUE(disk.SetReadOnly(false));
+        store.close();
+        EXPECT_EQ(Said("is written again"), 1);
+    }
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(disk.path()));
+    EXPECT_EQ(again.getInt("GameCoin"), 90);
+}
+
 }  // namespace
