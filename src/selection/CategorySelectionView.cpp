@@ -12,6 +12,7 @@
 #include "menus/ExitPopUp.h"
 #include "menus/MenuKit.h"
 #include "selection/CategoryPopup.h"
+#include "shop/PlayArea.h"
 
 using namespace menus;
 
@@ -101,8 +102,12 @@ void CategorySelectionView::Choose(int j) {
 }
 
 void CategorySelectionView::OpenDesignBook() {
+    // The book is pushed in this very update, so the shop is not drawn again before it covers it.
+    auto* shop = dynamic_cast<PlayArea*>(getParent());
+    if (shop) shop->LetGoOfBackdrops();
     eng::Scene* book = DesignBookScene();
     if (!book) {
+        if (shop) shop->TakeBackBackdrops();
         // The board stays so that the level can go on once the book is there.
         eng::Log::debug("CategorySelectionView", "no design book yet for category " + std::to_string(SelectedCategory));
         return;

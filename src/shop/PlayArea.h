@@ -31,6 +31,10 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
+    // A design book covers the whole shop: its backdrops can go before the book is built, so that they
+    // and the book's pictures are never held at once. Taken back when no book came after all.
+    void LetGoOfBackdrops() { backdrops_.LetGo(); }
+    void TakeBackBackdrops() { backdrops_.TakeBack(); }
     void update(float dt) override;
 
     void ChracterCreate();
