@@ -344,8 +344,19 @@ TEST(ProgramTest, WindowKeysFullScreenAndScreenshots) {
 X search --name 'Ink Parlour' >/dev/null && echo 'a window was opened'
 # The manager first, and the program once it has the screen: a window mapped while the manager starts
 # waits on it, and full screen is the manager's to grant, to a window it manages.
-openbox >/dev/null 2>&1 &
-within 60 managed || { echo 'no window manager'; exit 0; }
+# A manager that died on its way up (a loaded machine, a display still settling) is started again, twice at
+# most; what it said goes to the driver's output when it never came.
+wm() { openbox >> "$T.wm" 2>&1 & O=$!; }
+wm
+n=0; until within 30 managed; do
+  n=$((n+1))
+  if [ $n -ge 3 ]; then
+    echo 'no window manager'
+    kill -0 $O 2>/dev/null && echo 'openbox still running' || { wait $O; echo "openbox exit $?"; }
+    cat "$T.wm"; exit 0
+  fi
+  kill -0 $O 2>/dev/null || { wait $O; echo "openbox exit $? (started again)" >> "$T.wm"; wm; }
+done
 "$@" > "$T" 2>&1 &
 P=$!
 window || stop

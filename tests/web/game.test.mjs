@@ -72,10 +72,18 @@ async function distance(context, shot, reference, blocks) {
 const levelTwoBlocks = [5 * 12 + 4, 5 * 12 + 5, 6 * 12 + 4, 6 * 12 + 5];
 const levelThreeBlocks = [5 * 12 + 6, 5 * 12 + 7, 6 * 12 + 6, 6 * 12 + 7];
 
+// The main screen takes taps on Play once its button has come in: a second into the screen, when it
+// tells the host to show the home screen's extras (the button's entry ends 0.8 s in).
+async function mainScreenReady(game, from = 0) {
+    await game.waitForLine('scene MainScreen', { from, timeout: startTimeout });
+    const shown = game.lines.indexOf('scene MainScreen', from);
+    await game.waitForLine('host mainScreenTrue', { from: shown, timeout: startTimeout });
+}
+
 // Taps from the main screen through the seasons to season 1's levels.
 async function openLevels(game, input) {
     let from = game.mark();
-    await game.waitForLine('scene MainScreen', { timeout: startTimeout });
+    await mainScreenReady(game, from);
     await game.waitForData();
     await settled(game);
     await tap(game, input, playButton);
@@ -152,6 +160,7 @@ describe('the page', () => {
         assert.ok(!second.lines.some((l) => l.startsWith('scene ')), 'the second tab started the game');
 
         await first.page.bringToFront();
+        await mainScreenReady(first);
         await first.waitForData();
         const from = first.mark();
         await first.click(...playButton);
