@@ -23,6 +23,7 @@ public:
     static QuitPrompt* create(std::function<void()> quit, std::function<void()> closed);
 
 private:
+    using eng::Layer::init;
     bool init(std::function<void()> quit, std::function<void()> closed);
     bool touchBegan(const eng::Vec2& at);
     void close();

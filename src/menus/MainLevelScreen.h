@@ -28,8 +28,11 @@ public:
     void HintForSeason(eng::Vec2 point);
 
 private:
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
+    using eng::Layer::onTouchMoved;
     void onTouchMoved(eng::Touch* touch);
+    using eng::Layer::onTouchEnded;
     void onTouchEnded(eng::Touch* touch);
     void ChooseSeason(int season);
     void LeaveToMainScreen();

@@ -27,6 +27,7 @@ public:
     eng::Sprite* playButton() const { return playBtn_; }
 
 private:
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
     void PlayTitleVoice();
 

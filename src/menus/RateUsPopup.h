@@ -14,6 +14,7 @@ public:
     bool init() override;
 
 private:
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
     void SlideOut();
 

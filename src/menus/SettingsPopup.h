@@ -27,6 +27,7 @@ private:
     Switch MakeSwitch(eng::Vec2 at, const char* knobOn, const char* knobOff);
     void ShowSwitch(Switch& sw, bool on, const char* onText, const char* offText);
     void Toggle(Switch& sw, int& setting, bool musicVolume);
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
     void Lock(float seconds);
 

@@ -31,6 +31,7 @@ public:
     eng::ParticleSystem* glow() const { return glow_; }
 
 private:
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
     void LevelChosen(int index);
     void LeaveToSeasons();

@@ -24,6 +24,7 @@ public:
     static eng::Vec2 Slot(int j);
 
 private:
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
     void Close();
     void Buy();

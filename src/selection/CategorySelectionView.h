@@ -28,6 +28,7 @@ public:
     eng::Layer* board() const { return board_; }
 
 private:
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
     void Choose(int j);
     void OpenDesignBook();

@@ -160,7 +160,9 @@ protected:
     eng::EventListenerKeyboard* keyListener = nullptr;
 
 private:
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
+    using eng::Layer::onTouchEnded;
     void onTouchEnded(eng::Touch* touch);
     void BuildPages();
     void BuildLocks();

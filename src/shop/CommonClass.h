@@ -29,6 +29,7 @@ public:
 private:
     void CreateScorePanel();
     void CreateHintPanel();
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
     void CloseBubble();
 

@@ -72,6 +72,7 @@ public:
 private:
     // The shop's window-sized backdrops (7.5 MB), not drawn while the books and the drawing screen cover it.
     menus::CoveredPictures backdrops_;
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
     void SitOnChair(int chair);
     void CallCustomer(int index);

@@ -30,7 +30,9 @@ public:
     const ShopCountdown& countdown() const { return countdown_; }
 
 private:
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
+    using eng::Layer::onTouchEnded;
     void onTouchEnded(eng::Touch* touch);
     void ShowClock();
     void PayReward();

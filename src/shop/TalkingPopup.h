@@ -49,6 +49,7 @@ private:
     void Say(const std::string& text, float seconds, std::function<void()> after);
     void ShowNext();
     void HandOverToCategories();
+    using eng::Layer::onTouchBegan;
     bool onTouchBegan(eng::Touch* touch);
 
     int step_ = 0;
