@@ -31,7 +31,12 @@ void ScriptPlayer::begin(const ScriptCommand& c, FrameInput& out) {
     switch (c.kind) {
     case K::Tap: out.events.push_back(touch(E::Began, {{0, a[0], a[1]}})); break;
     case K::Drag: out.events.push_back(touch(E::Began, {{0, a[0], a[1]}})); break;
-    case K::Pinch: out.events.push_back(touch(E::Began, pinchFingers(a[0], a[1], a[2]))); break;
+    case K::Pinch: {
+        // One finger after the other, as on a phone: the drawing's zoom counts two fingers that land in the
+        // same instant as one touch.
+        for (const Finger& f : pinchFingers(a[0], a[1], a[2])) out.events.push_back(touch(E::Began, {f}));
+        break;
+    }
     default: return;
     }
     long frames = c.kind == K::Tap ? 1 : std::max(1L, framesFor(a[4]));

@@ -229,10 +229,15 @@ TEST(ScriptPlayerTest, DragIsSpreadOverItsFrames) {
 TEST(ScriptPlayerTest, PinchMovesTwoFingersAboutTheCentre) {
     ScriptPlayer p(script("pinch 400 500 100 300 0.05\n"), 1.0 / 60); // 3 frames
     FrameInput f = p.nextFrame();
-    ASSERT_EQ(f.events.at(0).fingers.size(), 2u);
+    // The fingers come down one by one, in the same frame.
+    ASSERT_EQ(f.events.size(), 2u);
+    for (const InputEvent& e : f.events) {
+        EXPECT_EQ(e.kind, K::Began);
+        ASSERT_EQ(e.fingers.size(), 1u);
+    }
     EXPECT_EQ(f.events[0].fingers[0].x, 350);
-    EXPECT_EQ(f.events[0].fingers[1].x, 450);
-    EXPECT_NE(f.events[0].fingers[0].id, f.events[0].fingers[1].id);
+    EXPECT_EQ(f.events[1].fingers[0].x, 450);
+    EXPECT_NE(f.events[0].fingers[0].id, f.events[1].fingers[0].id);
     for (int i = 0; i < 3; ++i) f = p.nextFrame();
     ASSERT_EQ(f.events.size(), 2u);
     EXPECT_EQ(f.events[1].kind, K::Ended);

@@ -17,6 +17,8 @@
 #include "drawing/DesignPictures.h"
 #include "drawing/EXZoomController.h"
 #include "FrameDispatch.h"
+#include "InputScript.h"
+#include "ScriptPlayer.h"
 #include "WindowInput.h"
 #include "drawing/StickerPlacement.h"
 #include "drawing/TattooGallery.h"
@@ -321,9 +323,10 @@ TEST_F(DrawScreen, PuttingTheMachineDownKeepsWhatWasTraced) {
     EXPECT_TRUE(view->colouringLayer()->isVisible());
 }
 
-// The desktop's mouse wheel and Ctrl-drag zoom the drawing while colouring, as two fingers do on a phone
-// once a touch on the design has handed it the zoom; neither pinch fills an area on the way.
-TEST_F(DrawScreen, WheelAndCtrlDragZoomTheDrawingWhileColouring) {
+// The desktop's mouse wheel and Ctrl-drag, and an input script's pinch, zoom the drawing while colouring,
+// as two fingers do on a phone once a touch on the design has handed it the zoom; no pinch fills an area
+// on the way.
+TEST_F(DrawScreen, WheelCtrlDragAndScriptPinchZoomTheDrawingWhileColouring) {
     Open(Job{});
     RunToColouring();
     TattoDrawView* view = View();
@@ -368,11 +371,27 @@ TEST_F(DrawScreen, WheelAndCtrlDragZoomTheDrawingWhileColouring) {
     button.button.y = my - 50;
     in.handle(button, 768, 1024);
     play();
-    EXPECT_NEAR(view->bodyLayer()->getScale(), wheeled * 1.5f, 1e-3);
+    const float dragged = view->bodyLayer()->getScale();
+    EXPECT_NEAR(dragged, wheeled * 1.5f, 1e-3);
+
+    // An input script's pinch, which spreads its fingers from 100 to 120 apart.
+    InputScript pinch;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse("pinch " + std::to_string(design.x) + " " + std::to_string(design.y) +
+                                       " 100 120 0.1\n",
+                                   "pinch.txt", pinch, error))
+        << error;
+    ScriptPlayer player(pinch, 1.0 / 60);
+    while (!player.isFinished()) {
+        dispatchFrame(player.nextFrame());
+        Frames(1);
+    }
+    EXPECT_NEAR(view->bodyLayer()->getScale(), dragged * 1.2f, 1e-2);
     EXPECT_EQ(GameEvents("game fill").size(), fills);
     const auto zooms = GameEvents("game zoom");
-    ASSERT_EQ(zooms.size(), 2u);
+    ASSERT_EQ(zooms.size(), 3u);
     EXPECT_NEAR(std::stof(zooms[1].substr(zooms[1].find('=') + 1)), wheeled * 1.5f, 1e-3);
+    EXPECT_NEAR(std::stof(zooms[2].substr(zooms[2].find('=') + 1)), dragged * 1.2f, 1e-2);
 }
 
 // ---- colouring and the end of the job -----------------------------------------------------------
