@@ -96,7 +96,41 @@ TEST_P(TextureUploadTest, EveryPixelFormatDrawsItsColours) {
 INSTANTIATE_TEST_SUITE_P(Formats, TextureUploadTest, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using TextureTest = gfxtest::GfxTest;
+class TextureTest : public gfxtest::GfxTest {
+protected:
+    // Every texel of an RGBA picture uploaded as it is: what a texture stored smaller must draw like.
+    Texture2D* uploadedWhole(const std::vector<uint8_t>& px, int w, int h) {
+        auto* whole = new Texture2D();
+        EXPECT_TRUE(whole->initWithData(px.data(), px.size(), PixelFormat::RGBA8888, w, h, Size(w, h)));
+        ownedTextures_.push_back(whole);
+        return whole;
+    }
+
+    // A frame-sized picture of noise, which shows any change of blending over it.
+    static Texture2D* noiseBackdrop(uint8_t blue) {
+        std::vector<Color4B> noise(kWidth * kHeight);
+        for (size_t i = 0; i < noise.size(); ++i)
+            noise[i] = Color4B(uint8_t(i * 37), uint8_t(i * 91 + 7), uint8_t(i * 13 + blue), 255);
+        return makeTexture(kWidth, kHeight, noise);
+    }
+
+    // The frame `root` draws, as bytes to compare.
+    std::vector<uint8_t> frameBytes(Node* root) {
+        const Image& frame = render(root);
+        return {frame.getData(), frame.getData() + frame.getDataLen()};
+    }
+
+    // A tree to add the picture under test to: over the backdrop, when one is given.
+    static Node* over(Texture2D* backdrop) {
+        Node* root = Node::create();
+        if (backdrop) {
+            Sprite* back = Sprite::createWithTexture(backdrop);
+            back->setAnchorPoint(Vec2(0, 0));
+            root->addChild(back);
+        }
+        return root;
+    }
+};
 
 // Rows of three RGB pixels are 9 bytes, not a multiple of GL's default 4-byte row alignment.
 TEST_F(TextureTest, OddWidthRowsAreReadTightlyPacked) {
@@ -314,15 +348,9 @@ TEST_F(TextureTest, OneColourPictureKeepsOneTexelAndDrawsTheSamePixels) {
     EXPECT_EQ(kept->getPixelsWide(), w);
     EXPECT_EQ(kept->getPixelsHigh(), h);
     EXPECT_FALSE(kept->isInAtlas());
-    auto* whole = new Texture2D();  // uploaded as it is, every texel
-    ASSERT_TRUE(whole->initWithData(px.data(), px.size(), PixelFormat::RGBA8888, w, h, Size(w, h)));
-    ownedTextures_.push_back(whole);
+    Texture2D* whole = uploadedWhole(px, w, h);
     ASSERT_EQ(whole->getStorageBytes(), size_t(w) * h * 4);
-
-    std::vector<Color4B> noise(kWidth * kHeight);
-    for (size_t i = 0; i < noise.size(); ++i)
-        noise[i] = Color4B(uint8_t(i * 37), uint8_t(i * 91 + 7), uint8_t(i * 13 + 100), 255);
-    Texture2D* backdrop = makeTexture(kWidth, kHeight, noise);
+    Texture2D* backdrop = noiseBackdrop(100);
     struct Case {
         const char* what;
         Color3B tint;
@@ -341,10 +369,7 @@ TEST_F(TextureTest, OneColourPictureKeepsOneTexelAndDrawsTheSamePixels) {
         std::vector<uint8_t> frames[2];
         Texture2D* textures[2] = {kept, whole};
         for (int i = 0; i < 2; ++i) {
-            Node* root = Node::create();
-            Sprite* back = Sprite::createWithTexture(backdrop);
-            back->setAnchorPoint(Vec2(0, 0));
-            root->addChild(back);
+            Node* root = over(backdrop);
             Sprite* s = k.part.size.width > 0 ? Sprite::createWithTexture(textures[i], k.part)
                                               : Sprite::createWithTexture(textures[i]);
             s->setPosition(30.3f, 33.7f);
@@ -354,8 +379,7 @@ TEST_F(TextureTest, OneColourPictureKeepsOneTexelAndDrawsTheSamePixels) {
             s->setOpacity(k.opacity);
             root->addChild(s);
             renderer_->setTrimming(false);  // sampled, not drawn as a flat quad
-            const Image& frame = render(root);
-            frames[i].assign(frame.getData(), frame.getData() + frame.getDataLen());
+            frames[i] = frameBytes(root);
         }
         EXPECT_TRUE(frames[0] == frames[1]);
     }
@@ -399,7 +423,7 @@ TEST_F(TextureTest, SmallPictureStandingInForALargeOneDrawsItsOwnTexels) {
         std::vector<uint8_t> frames[2];
         for (int i = 0; i < 2; ++i) {
             const bool small = i == 1;
-            Node* root = Node::create();
+            Node* root = over(nullptr);
             Sprite* s;
             if (k.part.size.width > 0)
                 s = small ? Sprite::createWithTexture(plain, Rect(k.part.origin.x / 4, k.part.origin.y / 4,
@@ -416,8 +440,7 @@ TEST_F(TextureTest, SmallPictureStandingInForALargeOneDrawsItsOwnTexels) {
             s->setScale(small ? 1.0f : 0.25f);
             s->setFlippedX(k.flipped);
             root->addChild(s);
-            const Image& frame = render(root);
-            frames[i].assign(frame.getData(), frame.getData() + frame.getDataLen());
+            frames[i] = frameBytes(root);
         }
         EXPECT_TRUE(frames[0] == frames[1]);
     }
@@ -444,9 +467,7 @@ TEST_F(TextureTest, MostlyClearLargePictureKeepsItsPaintedPartAndDrawsTheSamePix
     EXPECT_EQ(cut->getStorageBytes(), size_t(pw + 2) * (ph + 2) * 4) << "the painted part and a clear rim";
     EXPECT_EQ(cut->getPixelsWide(), w);
     EXPECT_EQ(cut->getContentSize(), Size(w, h));
-    auto* whole = new Texture2D();
-    ASSERT_TRUE(whole->initWithData(px.data(), px.size(), PixelFormat::RGBA8888, w, h, Size(w, h)));
-    ownedTextures_.push_back(whole);
+    Texture2D* whole = uploadedWhole(px, w, h);
 
     std::vector<uint8_t> tinted = px;
     tinted[3] = 0, tinted[0] = 200;  // a clear texel with colour in the border
@@ -458,16 +479,8 @@ TEST_F(TextureTest, MostlyClearLargePictureKeepsItsPaintedPartAndDrawsTheSamePix
     EXPECT_FALSE(kept->isCropped());
     EXPECT_EQ(kept->getStorageBytes(), size_t(w) * h * 4);
 
-    std::vector<Color4B> noise(kWidth * kHeight);
-    for (size_t i = 0; i < noise.size(); ++i) noise[i] = Color4B(uint8_t(i * 37), uint8_t(i * 91 + 7), uint8_t(i * 13), 255);
-    Texture2D* backdrop = makeTexture(kWidth, kHeight, noise);
-    std::vector<uint8_t> backdropOnly;
-    {
-        Sprite* back = Sprite::createWithTexture(backdrop);
-        back->setAnchorPoint(Vec2(0, 0));
-        const Image& frame = render(back);
-        backdropOnly.assign(frame.getData(), frame.getData() + frame.getDataLen());
-    }
+    Texture2D* backdrop = noiseBackdrop(0);
+    const std::vector<uint8_t> backdropOnly = frameBytes(over(backdrop));
     enum class Kind { Sprite, Bar, Radial };
     struct Case {
         const char* what;
@@ -487,10 +500,7 @@ TEST_F(TextureTest, MostlyClearLargePictureKeepsItsPaintedPartAndDrawsTheSamePix
         std::vector<uint8_t> frames[2];
         Texture2D* textures[2] = {cut, whole};
         for (int i = 0; i < 2; ++i) {
-            Node* root = Node::create();
-            Sprite* back = Sprite::createWithTexture(backdrop);
-            back->setAnchorPoint(Vec2(0, 0));
-            root->addChild(back);
+            Node* root = over(backdrop);
             Sprite* s = k.part.size.width > 0 ? Sprite::createWithTexture(textures[i], k.part)
                                               : Sprite::createWithTexture(textures[i]);
             ASSERT_TRUE(s);
@@ -512,8 +522,7 @@ TEST_F(TextureTest, MostlyClearLargePictureKeepsItsPaintedPartAndDrawsTheSamePix
             if (k.part.size.width > 0) shown->setPosition(10, 10);
             else shown->setPosition(10 - (k.flipped ? w - x0 - pw : x0), 10 - (h - y0 - ph));
             root->addChild(shown);
-            const Image& frame = render(root);
-            frames[i].assign(frame.getData(), frame.getData() + frame.getDataLen());
+            frames[i] = frameBytes(root);
         }
         EXPECT_TRUE(frames[0] == frames[1]);
         EXPECT_EQ(frames[1] == backdropOnly, k.part.origin.x == 100) << "the paint shows";
