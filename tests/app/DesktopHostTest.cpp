@@ -134,7 +134,9 @@ TEST_F(DesktopHostTest, BackKeyHandedToTheHostAsksBeforeQuitting)
         EXPECT_EQ(quits, c.quits);
         EXPECT_EQ(touchesBelow, 0);
         EXPECT_EQ(keysBelow, 0);
-        if (c.quits == 0) EXPECT_EQ(host_->quitPrompt(), nullptr);
+        if (c.quits == 0) {
+            EXPECT_EQ(host_->quitPrompt(), nullptr);
+        }
         // Once the prompt is gone the screen has its keys again.
         if (c.quits == 0) {
             back();

@@ -654,18 +654,20 @@ TEST_F(TalkTest, TheLinesPictureAndColourNamesAreThoseOfTheTracedOrder) {
     } unsink;
 
     std::set<int> bodies;
-    for (const auto [character, seed] : {std::pair{3, 11u}, std::pair{1, 29u}, std::pair{6, 4u}}) {
+    for (const auto& [character, seed] : {std::pair{3, 11u}, std::pair{1, 29u}, std::pair{6, 4u}}) {
         SCOPED_TRACE("customer " + std::to_string(character) + ", seed " + std::to_string(seed));
         trace.clear();
         eng::Random::seed(seed);
         TalkingPopup* talk = OpenTalk(character);
         int body = 0, colours[3] = {0, 0, 0};
-        for (const std::string& line : trace)
-            if (line.rfind("game order ", 0) == 0)
+        for (const std::string& line : trace) {
+            if (line.rfind("game order ", 0) == 0) {
                 ASSERT_EQ(std::sscanf(line.c_str(), "game order body=%d category=%*d colours=%d,%d,%d", &body,
                                       &colours[0], &colours[1], &colours[2]),
                           4)
                     << line;
+            }
+        }
         ASSERT_GE(body, 1) << "no order traced";
         ASSERT_LE(body, 17);
         bodies.insert(body);
