@@ -48,6 +48,34 @@ void clearBound(const float c[4]) {
     if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
+// Drivers that bin a frame's work (Mesa's llvmpipe) keep every texture their last batch of drawing used
+// (a target's own storage, the pictures drawn into it) until they begin the next. A program that draws
+// no frames for a while (headless, only some frames drawn) would hold a gone target's megabytes until its
+// next off-screen render: a clear of a one-pixel framebuffer of its own begins that batch at once.
+void turnDriverOver() {
+    GLint previousFbo = 0, previousTexture = 0, viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLuint texture = 0, fbo = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glViewport(0, 0, 1, 1);
+        const float transparent[4] = {0, 0, 0, 0};
+        clearBound(transparent);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glDeleteFramebuffers(1, &fbo);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
+    glDeleteTextures(1, &texture);
+}
+
 } // namespace
 
 RenderTexture* RenderTexture::create(int width, int height, PixelFormat format, Buffers buffers) {
@@ -68,6 +96,7 @@ RenderTexture::~RenderTexture() {
     if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
     if (_texture) _texture->release();
     delete _ownRenderer;
+    if (_fbo) turnDriverOver();
 }
 
 bool RenderTexture::initWithSize(int width, int height, PixelFormat format, Buffers buffers) {

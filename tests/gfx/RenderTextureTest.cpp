@@ -1,5 +1,8 @@
 #include "GfxFixture.h"
 
+#include <malloc.h>
+
+#include "engine/base/Ref.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/render/Screenshot.h"
 #include "engine/nodes/Sprite.h"
@@ -137,4 +140,41 @@ TEST_F(RenderTextureTest, AColourOnlyTargetDrawsPicturesTheSame) {
 TEST_F(RenderTextureTest, RefusesEmptySizes) {
     EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
     EXPECT_EQ(RenderTexture::create(10, -1), nullptr);
+}
+
+// Mesa's llvmpipe keeps what its last batch of drawing used until it begins the next one. A target that
+// has gone gives its storage back at once all the same, also when no frame is drawn after it (a headless
+// run draws only the frames it takes pictures of).
+TEST_F(RenderTextureTest, AGoneTargetGivesItsStorageBackAtOnce) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's allocator keeps no figures of glibc's to read";
+#endif
+    // Blocks of a megabyte and more on pages of their own, so that what the driver frees shows at once.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    constexpr int kSide = 768;  // 2.25 MB each for the picture and the target
+    constexpr size_t kTargetBytes = size_t(kSide) * kSide * 4;
+    AutoreleasePool::getInstance().clear();
+    const size_t before = mallinfo2().hblkhd;
+    Sprite* art = nullptr;
+    {
+        std::vector<Color4B> px(size_t(kSide) * kSide);
+        for (size_t i = 0; i < px.size(); ++i) px[i] = Color4B{uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), 255};
+        art = Sprite::createWithTexture(makeTexture(kSide, kSide, px));
+    }
+    ASSERT_TRUE(art);
+    art->setAnchorPoint(Vec2(0, 0));
+    RenderTexture* target = RenderTexture::create(kSide, kSide, PixelFormat::RGBA8888, RenderTexture::Buffers::ColourOnly);
+    ASSERT_TRUE(target);
+    target->beginWithClear(0, 0, 0, 0);
+    art->visit(*target->getRenderer(), Mat4::IDENTITY, 0);
+    target->end();
+    Image* image = target->newImage();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(colorNear(image->getPixel(1, 0), Color4B{1, 0, 0, 255}, 0)) << "the picture was drawn";
+    image->release();
+    const size_t alive = mallinfo2().hblkhd;
+    ASSERT_GE(alive, before + 2 * kTargetBytes) << "the picture and the target";
+
+    AutoreleasePool::getInstance().clear();  // the target, the sprite and its picture go
+    EXPECT_LE(mallinfo2().hblkhd + kTargetBytes, alive) << "the driver still holds the target's storage";
 }
