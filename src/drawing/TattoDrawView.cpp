@@ -289,8 +289,11 @@ void TattoDrawView::ViewStart() {
     darkSticker1_->setTexture(pictures_.darkLine);
     darkSticker2_->setTexture(pictures_.darkLine);
     if (colouring_) {
-        const bool sized = colouring_->createTexture(eng::Sprite::create(pictures_.blackLine), pictures_.blackLine,
-                                                     pictures_.darkLine);
+        // The black lines only size the layer here and are drawn once by the load: the sprite that measures
+        // them lets go of their picture at once, so the load can drop it as soon as it has been drawn.
+        eng::Sprite* outline = eng::Sprite::create(pictures_.blackLine);
+        const bool sized = colouring_->createTexture(outline, pictures_.blackLine, pictures_.darkLine);
+        if (outline) outline->setTexture(nullptr);
         if (!sized || !colouring_->Change_Picture(pictures_.blackLine, pictures_.darkLine, eng::Color4B{0, 0, 0, 255}))
             eng::Log::debug("draw", "could not load " + pictures_.blackLine + " for colouring");
     }

@@ -129,15 +129,12 @@ VuSpriteFloodFill::~VuSpriteFloodFill() {
 void VuSpriteFloodFill::releasePictureObjects() {
     if (_colourTexture) _colourTexture->release();
     _colourTexture = nullptr;
-    if (_renderedImage) _renderedImage->release();
-    _renderedImage = nullptr;
 }
 
 // ---- loading ---------------------------------------------------------------------------------------
 
 bool VuSpriteFloodFill::createTexture(eng::Sprite* outlineSprite, const std::string& /*outlineName*/,
                                       const std::string& /*pictureName*/) {
-    _changeRenderTargetCreated = 0;
     _pictureWidth = _pictureHeight = 0;
     if (!outlineSprite) return false;
 
@@ -195,77 +192,64 @@ bool VuSpriteFloodFill::Change_Picture(const std::string& pictureName, const std
                                        eng::Color4B /*colour*/) {
     if (!_colourTexture) return false;
 
-    // A picture loaded before into this layer has done its job.
-    if (_pictureSprite) _pictureSprite->removeFromParent();
-    _overlaySprite = nullptr;
-    _pictureSprite = eng::Sprite::create(pictureName);
+    // The line art (with its overlay lines) is drawn once into a target of the picture's size and read
+    // back. Neither the art nor the target is shown afterwards: each goes as soon as it has done its part,
+    // within this load, so that they are never alive beside the read-back and the colouring state at once.
+    eng::Sprite* picture = eng::Sprite::create(pictureName);
     // Without its line art the picture stays all outline: nothing can be coloured, nothing breaks.
-    if (!_pictureSprite) return false;
-    placeStretched(_pictureSprite);
-    addChild(_pictureSprite);
-
-    const eng::Size pictureSize = _pictureSprite->getContentSize();
-    _overlaySprite = eng::Sprite::create(overlayName);
-    if (_overlaySprite) {
-        _overlaySprite->setPosition(eng::Vec2{pictureSize.width * 0.5f, pictureSize.height * 0.5f});
-        _overlaySprite->setFlippedY(true);
-        _pictureSprite->addChild(_overlaySprite);
+    if (!picture) return false;
+    placeStretched(picture);
+    addChild(picture);
+    const eng::Size pictureSize = picture->getContentSize();
+    if (eng::Sprite* overlay = eng::Sprite::create(overlayName)) {
+        overlay->setPosition(eng::Vec2{pictureSize.width * 0.5f, pictureSize.height * 0.5f});
+        overlay->setFlippedY(true);
+        picture->addChild(overlay);
     }
-
-    // createTexture clears the flag, so a picture of another size gets a target of its own size.
-    if (!_changeRenderTargetCreated) {
-        if (_changeRenderTarget) _changeRenderTarget->removeFromParent();
-        // Only the flat line art is ever drawn into it: no depth or stencil to allocate and clear.
-        _changeRenderTarget = eng::RenderTexture::create(_pictureWidth, _pictureHeight, eng::PixelFormat::RGBA8888,
-                                                         eng::RenderTexture::Buffers::ColourOnly);
-        if (!_changeRenderTarget) {
-            _pictureSprite->setVisible(false);
-            return false;
-        }
-        addChild(_changeRenderTarget);
-        _changeRenderTargetCreated = 1;
+    // Not autoreleased, so that it goes at its release below rather than when the frame ends; only the
+    // flat line art is ever drawn into it: no depth or stencil to allocate and clear.
+    auto* target = new (std::nothrow) eng::RenderTexture();
+    if (!target || !target->initWithSize(_pictureWidth, _pictureHeight, eng::PixelFormat::RGBA8888,
+                                         eng::RenderTexture::Buffers::ColourOnly)) {
+        delete target;
+        picture->removeFromParent();
+        return false;
     }
-    const eng::Vec2 at = _pictureSprite->getPosition();
-    _changeRenderTarget->setPosition(eng::Vec2{at.x + pictureSize.width * 0.5f, at.y + pictureSize.height * 0.5f});
-    _changeRenderTarget->setVisible(true);
 
     auto* director = eng::Director::getInstance();
     eng::Scene* scene = director->getRunningScene();
     const float sceneScaleY = scene ? scene->getScaleY() : 1.0f;
     if (scene) scene->setScaleY(1.0f);
-    // Cleared first: whatever the picture leaves transparent must read back as outline, also when the
-    // target held an earlier picture.
-    _changeRenderTarget->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
-    _changeRenderTarget->visitNode(_pictureSprite);
-    _changeRenderTarget->end();
+    // Cleared first: whatever the picture leaves transparent must read back as outline.
+    target->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
+    target->visitNode(picture);
+    target->end();
     if (scene) scene->setScaleY(sceneScaleY);
 
-    if (_renderedImage) _renderedImage->release();
-    _renderedImage = _changeRenderTarget->newImage();
+    // The art's texture goes now unless someone else shows it (the overlay's lines are the stickers' too).
+    picture->removeFromParent();
+    picture->setTexture(nullptr);
+    director->getTextureCache()->removeTextureIfUnused(pictureName);
+
+    eng::Image* rendered = target->newImage();
+    target->release();
 
     // The rendered pixels are thresholded straight from the read-back image: its rows are the picture's
     // width, bottom row first, like the colouring state's.
     bool loaded = false;
     const size_t bytes = static_cast<size_t>(_pictureWidth) * _pictureHeight * 4;
-    if (_renderedImage && _renderedImage->getDataLen() >= bytes && _renderedImage->getWidth() == _pictureWidth &&
-        hasState()) {
-        thresholdInto(_renderedImage->getData());
+    if (rendered && rendered->getDataLen() >= bytes && rendered->getWidth() == _pictureWidth && hasState()) {
+        thresholdInto(rendered->getData());
         loaded = true;
     }
     // The pixels were only needed for the threshold.
-    if (_renderedImage) {
-        _renderedImage->release();
-        _renderedImage = nullptr;
-    }
+    if (rendered) rendered->release();
 
     _colourTexture->apply();
     // The first tap plays these; decoded now, it answers as fast as every later one.
     auto* audio = eng::AudioEngine::getInstance();
     audio->preloadEffect(kTapSound);
     for (const char* voice : kPraiseVoices) audio->preloadEffect(voice);
-    _changeRenderTarget->setVisible(false);
-    _pictureSprite->setVisible(false);
-    if (_overlaySprite) _overlaySprite->setVisible(false);
     return loaded;
 }
 

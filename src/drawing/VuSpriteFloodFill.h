@@ -196,13 +196,8 @@ private:
     bool _praisePending = false;
     int _pictureWidth = 0;
     int _pictureHeight = 0;
-    int32_t _changeRenderTargetCreated = 0;
     VuTexture2DMutable* _colourTexture = nullptr;
-    eng::Image* _renderedImage = nullptr;
     eng::Sprite* _displaySprite = nullptr;
-    eng::Sprite* _pictureSprite = nullptr;
-    eng::Sprite* _overlaySprite = nullptr;
-    eng::RenderTexture* _changeRenderTarget = nullptr;
 
     size_t _lastFillCount = 0;
 };

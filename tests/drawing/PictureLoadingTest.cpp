@@ -254,7 +254,7 @@ TEST_F(PictureLoading, PicturesBeyondTheArraysAreRefused) {
     }
 }
 
-// A second load into the same layer reuses its render target and forgets the first picture.
+// A second load into the same layer forgets the first picture.
 TEST_F(PictureLoading, SecondPictureReplacesTheFirst) {
     load({"#...", "#...", "####"});
     tap(2, 0, kRed);
