@@ -88,6 +88,13 @@ void PlayerBot::noteLine(const std::string& line) {
     auto game = GameLine::parse(line);
     if (!game) return;
     if (game->event == "called") serving_ = true;
+    if (game->event == "book") {
+        bookCategory_ = game->number("category");
+        bookDesigns_ = game->number("designs");
+        bookLocked_ = game->number("locked");
+        spreadNow_ = 0;
+    }
+    if (game->event == "turn") spreadNow_ = game->number("spread");
     if (game->event == "order") {
         orderColours_.clear();
         std::string list = game->fields["colours"];
@@ -487,31 +494,49 @@ bool PlayerBot::onDesignBook(const SceneView& view) {
     const std::string& layer = view.screen();
     eng::Node* book = view.layerNode(layer);
     if (keyOf(book) != bookSeen_) {
-        // A new book: now and then the bot leafs through a page or two before it picks.
         bookSeen_ = keyOf(book);
-        pageTurnsLeft_ = static_cast<int>(random_() % 4 == 0 ? 1 + random_() % 2 : 0);
+        planBook();
     }
-    if (pageTurnsLeft_ > 0) {
-        const ShownNode* next = view.find("LevelBook_Next.png", layer);
-        if (next && next->opacity == 255) {
-            if (!ready(next, view)) return false;
-            --pageTurnsLeft_;
-            tap(*next, 1.5);
+    // Page by page to the next spread of the plan; a button that is dimmed means the book ends there.
+    while (!spreadPlan_.empty() && spreadPlan_.front() == spreadNow_) spreadPlan_.erase(spreadPlan_.begin());
+    if (!spreadPlan_.empty()) {
+        const bool forward = spreadPlan_.front() > spreadNow_;
+        const ShownNode* button = view.find(forward ? "LevelBook_Next.png" : "LevelBook_Prev.png", layer);
+        if (button && button->opacity == 255) {
+            if (!ready(button, view)) return false;
+            tap(*button, 1.5);
             return true;
         }
-        pageTurnsLeft_ = 0;
+        spreadPlan_.clear();
     }
     // The designs on the open spread lie over the ones on the pages below them; a tap takes the top one.
     std::vector<const ShownNode*> designs, locked;
     for (const ShownNode& n : view.nodes())
         if (!n.label && n.layer == layer && ShowsDesign(n) && ready(&n, view))
             (n.opacity == 255 ? designs : locked).push_back(&n);
-    // Sometimes a locked one, to watch the video that opens the whole category.
-    const bool tryLocked = !locked.empty() && random_() % 5 == 0;
+    // A locked one once in a while, to watch the video that opens the whole category; one try a book.
+    const bool tryLocked = !locked.empty() && wantLocked_;
     const auto& pool = tryLocked || designs.empty() ? locked : designs;
     if (pool.empty()) return false;
+    wantLocked_ = false;
     tap(*pool[random_() % pool.size()], 2.5);
     return true;
+}
+
+void PlayerBot::planBook() {
+    spreadPlan_.clear();
+    wantLocked_ = false;
+    if (bookDesigns_ <= 0) return;
+    // Four designs to a spread, the first two on the back of the page turned over.
+    const int last = (bookDesigns_ - 1) / 4;
+    // A book the bot has not seen yet in this run it looks through to the end first.
+    if (booksLeafed_.insert({bookCategory_, bookDesigns_}).second)
+        for (int s = 1; s <= last; ++s) spreadPlan_.push_back(s);
+    // Then it turns to the design it wants: any free one of the book, or now and then any locked one.
+    const int locked = std::clamp(bookLocked_, 0, bookDesigns_), free = bookDesigns_ - locked;
+    wantLocked_ = locked > 0 && (free == 0 || random_() % 5 == 0);
+    const int design = wantLocked_ ? free + static_cast<int>(random_() % locked) : static_cast<int>(random_() % free);
+    spreadPlan_.push_back(design / 4);
 }
 
 bool PlayerBot::onDrawingScreen(const SceneView& view) {

@@ -64,6 +64,8 @@ private:
     bool trace(const SceneView& view);
     bool colour(const SceneView& view);
     void planColouring(const ShownNode& art);
+    // The spreads to turn to in the book just opened, and what to pick there.
+    void planBook();
 
     // A node the bot may touch: shown, on the screen, at rest for a moment, in a layer that has been
     // up long enough to take touches.
@@ -110,7 +112,16 @@ private:
     using NodeKey = std::pair<const eng::Node*, uint64_t>;
     static NodeKey keyOf(const eng::Node* node);
     NodeKey bookSeen_{nullptr, 0};
-    int pageTurnsLeft_ = 0;
+    // The book last built, as its trace line told: category, designs, how many locked; the spread it
+    // lies open at; the spreads the bot still means to turn to, in order; whether it means to try a
+    // locked design on the spread it ends at.
+    int bookCategory_ = 0;
+    int bookDesigns_ = 0;
+    int bookLocked_ = 0;
+    int spreadNow_ = 0;
+    std::vector<int> spreadPlan_;
+    bool wantLocked_ = false;
+    std::set<std::pair<int, int>> booksLeafed_;  // (category, designs) of the books looked through
     std::string drawPhase_;
     double phaseSince_ = 0;
     bool stickerSized_ = false;

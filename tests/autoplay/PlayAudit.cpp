@@ -1,5 +1,6 @@
 #include "PlayAudit.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kSeasons = 4;
 constexpr int kDays = 20;
+constexpr int kSeasonPrice = 500;
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -62,7 +64,8 @@ PlayAudit AuditPlay(const std::vector<std::string>& lines, const std::map<std::s
     std::map<int, int> clearedKeys;        // season → writes of CongratulationPopupOpen<season>=true
     std::set<int> cleared;                 // seasons whose last level was completed
     bool finished = false;
-    int book = 0;                          // the category of the design book last opened
+    BookFigures* book = nullptr;           // the design book last opened
+    std::string bookName;
 
     for (const std::string& line : lines) {
         std::string key, value;
@@ -108,14 +111,30 @@ PlayAudit AuditPlay(const std::vector<std::string>& lines, const std::map<std::s
 
         auto game = GameLine::parse(line);
         if (!game) continue;
-        // A page turn stays inside its book (the alphabet's seven spreads, three in every other book) and
-        // takes its 37 frames.
-        if (game->event == "book") book = game->number("category");
-        if (game->event == "turn") {
-            const int spread = game->number("spread", -1), last = book == 1 ? 6 : 2;
-            if (spread < 0 || spread > last || game->number("frames") != 37)
-                fault("category " + std::to_string(book) + "'s book turned badly: " + line);
+        // A page turn stays inside its book (four designs to a spread) and takes its 37 frames.
+        if (game->event == "book") {
+            const int category = game->number("category"), designs = game->number("designs");
+            book = &audit.books[{category, designs}];
+            book->spreads = std::max(1, (designs + 3) / 4);
+            ++book->opened;
+            book->reached.insert(0);
+            bookName = "category " + std::to_string(category) + "'s book of " + std::to_string(designs) + " designs";
         }
+        if (game->event == "turn") {
+            const int spread = game->number("spread", -1);
+            if (!book || spread < 0 || spread >= book->spreads || game->number("frames") != 37)
+                fault((book ? bookName : std::string("a book never opened")) + " turned badly: " + line);
+            else
+                book->reached.insert(spread);
+        }
+        if (game->event == "free-coins") {
+            ++audit.freeCoinVideos;
+            audit.freeCoins += game->number("coins");
+            // The balance is written after the reward's line: what it shows is what the player had.
+            if (balance && *balance >= kSeasonPrice)
+                fault("a free-coin video was watched with " + std::to_string(*balance) + " coins, enough for a season");
+        }
+        if (game->event == "bought") audit.seasonsBought.push_back(game->number("season"));
         if (game->event == "season-cleared") ++clearedPopups[game->number("season")];
         if (game->event == "paid" || game->event == "free-coins") causes.push_back(game->number("coins"));
         if (game->event == "bought" || game->event == "taken-back") causes.push_back(-game->number("coins"));
@@ -170,6 +189,13 @@ PlayAudit AuditPlay(const std::vector<std::string>& lines, const std::map<std::s
             fault("season " + std::to_string(season) + "'s cleared popup came " + std::to_string(popups) +
                   " times (" + std::to_string(keys) + " writes of its key), not " + std::to_string(expected));
     }
+    // Every spread of every book opened was turned to at least once.
+    for (const auto& [kind, b] : audit.books)
+        for (int spread = 0; spread < b.spreads; ++spread)
+            if (!b.reached.count(spread))
+                fault("category " + std::to_string(kind.first) + "'s book of " + std::to_string(kind.second) +
+                      " designs, opened " + std::to_string(b.opened) + " times, never showed spread " +
+                      std::to_string(spread));
     // What was opened stays open in the save.
     for (const std::string& key : opened) {
         const auto it = save.find(key);

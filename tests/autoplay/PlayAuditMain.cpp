@@ -24,6 +24,16 @@ int main(int argc, char** argv) {
         std::printf("  season %d  levels %2d  customers %3d  coins %4d  wishes %3d  frames %7ld  game seconds %7.1f\n",
                     season, s.levels, s.customers, s.coins, s.wishes, s.frames, s.gameSeconds);
     std::printf("  levels %d, balance at the end %d coins\n", audit.levels, audit.coins);
+    int spreads = 0, reached = 0, opened = 0;
+    for (const auto& [kind, b] : audit.books) {
+        spreads += b.spreads;
+        reached += static_cast<int>(b.reached.size());
+        opened += b.opened;
+    }
+    std::printf("  books: %zu kinds opened %d times, %d of their %d spreads reached\n", audit.books.size(), opened,
+                reached, spreads);
+    std::printf("  free coins: %d videos paid %d coins; seasons bought: %zu\n", audit.freeCoinVideos, audit.freeCoins,
+                audit.seasonsBought.size());
     for (const std::string& f : audit.faults) std::printf("play-audit: FAULT: %s\n", f.c_str());
     return audit.faults.empty() ? 0 : 1;
 }
