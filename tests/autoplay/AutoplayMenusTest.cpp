@@ -108,7 +108,10 @@ TEST(AutoplayMenus, BuysTheNextSeasonOnceTheLastIsCleared) {
         // The season-cleared notice told the bot; it went back, bought season 2 and opened its first day.
         EXPECT_TRUE(run.Has("store CongratulationPopupOpen1=true")) << c.coins;
         EXPECT_TRUE(box.ReadBool("SeasonUnlock2")) << c.coins << "\n" << run.Dump();
-        EXPECT_EQ(run.Count("host showVideoAd"), c.videos) << c.coins;
+        // The videos asked for before the purchase (a locked design in season 2's book may ask for one after it).
+        const auto bought = std::find(run.lines.begin(), run.lines.end(), "game bought season=2 coins=500");
+        ASSERT_NE(bought, run.lines.end()) << c.coins << "\n" << run.Dump();
+        EXPECT_EQ(std::count(run.lines.begin(), bought, "host showVideoAd"), c.videos) << c.coins;
         std::vector<std::string> balance;
         for (const std::string& l : run.WithPrefix("store GameCoin=")) balance.push_back(l.substr(15));
         // The purchase comes first; the new season's customers pay after it.

@@ -11,7 +11,7 @@ TEST(AutoplayKill, EveryKillLeavesAWholeSaveAndGalleryAndTheGameGoesOn) {
     GameSandbox box;
     // Kills within the first few hundred lines of each run (the start-up writes and the first jobs), so
     // that the twenty rounds stay short under the sanitizers; scripts/soak --kills reaches further.
-    const KillSoakFigures figures = RunKillSoak(box.dataDir(), 20, 20261224, 600);
+    const KillSoakFigures figures = RunKillSoak(box.dataDir(), 20, 20261224, 900);
     for (const std::string& fault : figures.faults) ADD_FAILURE() << fault;
     EXPECT_EQ(figures.kills, 20);
     EXPECT_GT(figures.galleryKills, 0);

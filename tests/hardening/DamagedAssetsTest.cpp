@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"missing backdrop", "MS_Bg.png", kRemove, "textures missing picture MS_Bg.png"},
         Case{"missing character frame", "FrontCharacter4_1.png", kRemove, "textures missing picture FrontCharacter4_1.png"},
-        // Seed 3's first job is design 6 of category 3: its black lines are read when the drawing opens.
-        Case{"missing design form", "BlackLineSticker3_6.png", kRemove,
-             "textures missing picture BlackLineSticker3_6.png"},
+        // Seed 3's first job is design 2 of category 3: its black lines are read when the drawing opens.
+        Case{"missing design form", "BlackLineSticker3_2.png", kRemove,
+             "textures missing picture BlackLineSticker3_2.png"},
         Case{"missing sound", "common tap.mp3", kRemove, "audio missing sound common tap.mp3"},
         Case{"missing particle file", "ToolApplyParticle.plist", kRemove,
              "particles cannot read the particle file ToolApplyParticle.plist (missing)"},
