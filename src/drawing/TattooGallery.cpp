@@ -211,7 +211,9 @@ bool TattooGallery::Save(eng::Node* screen, eng::Node* content, int character, i
     if (folder.empty() || !screen || !content) return false;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const int width = static_cast<int>(win.width), height = static_cast<int>(win.height);
-    eng::RenderTexture* target = eng::RenderTexture::create(width, height);
+    // The drawing screen's content is flat and clips nothing: no depth or stencil to allocate and clear.
+    eng::RenderTexture* target = eng::RenderTexture::create(width, height, eng::PixelFormat::RGBA8888,
+                                                            eng::RenderTexture::Buffers::ColourOnly);
     if (!target) return false;
     target->retain();
     target->beginWithClear(0, 0, 0, 0);
