@@ -1,10 +1,45 @@
 #include "MemoryTuning.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/scene/Director.h"
 
-void giveBackFreedMemory() { malloc_trim(0); }
+namespace {
+
+// Executable pages of the shader compiler the GL driver loaded. Only r-x file mappings qualify: their
+// pages are never written, so dropping them loses nothing and the next touch maps them again.
+bool isCompilerCode(const char* perms, const char* path) {
+    return std::strncmp(perms, "r-xp", 4) == 0 && std::strstr(path, "/libLLVM") != nullptr;
+}
+
+} // namespace
+
+size_t dropIdleCompilerCode() {
+    FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps) return 0;
+    size_t dropped = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        uintptr_t from = 0, to = 0;
+        char perms[8] = {};
+        int pathAt = 0;
+        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %n", &from, &to, perms, &pathAt) < 3 || pathAt <= 0) continue;
+        if (!isCompilerCode(perms, line + pathAt)) continue;
+        if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) dropped += to - from;
+    }
+    std::fclose(maps);
+    return dropped;
+}
+
+void giveBackFreedMemory() {
+    malloc_trim(0);
+    dropIdleCompilerCode();
+}
 
 void tuneAllocator() { mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom); }
 
