@@ -212,10 +212,13 @@ bool TattooGallery::Save(eng::Node* screen, eng::Node* content, int character, i
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const int width = static_cast<int>(win.width), height = static_cast<int>(win.height);
     // The drawing screen's content is flat and clips nothing: no depth or stencil to allocate and clear.
-    eng::RenderTexture* target = eng::RenderTexture::create(width, height, eng::PixelFormat::RGBA8888,
-                                                            eng::RenderTexture::Buffers::ColourOnly);
-    if (!target) return false;
-    target->retain();
+    // The target goes the moment its pixels are read, not with the frame's autoreleased objects, since
+    // the picture is encoded meanwhile and a job's end is among the level's busiest moments for memory.
+    auto* target = new eng::RenderTexture();
+    if (!target->initWithSize(width, height, eng::PixelFormat::RGBA8888, eng::RenderTexture::Buffers::ColourOnly)) {
+        target->release();
+        return false;
+    }
     target->beginWithClear(0, 0, 0, 0);
     // The content as it sits on the screen: the screen's own squeeze, then the content's place in it.
     content->visit(*target->getRenderer(), screen->getNodeToParentTransform(), 0);
