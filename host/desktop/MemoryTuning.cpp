@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "engine/scene/Director.h"
 
@@ -20,19 +22,18 @@ bool isCompilerCode(const char* perms, const char* path) {
 } // namespace
 
 size_t dropIdleCompilerCode() {
-    FILE* maps = std::fopen("/proc/self/maps", "r");
-    if (!maps) return 0;
+    std::ifstream maps("/proc/self/maps");
     size_t dropped = 0;
-    char line[4096];
-    while (std::fgets(line, sizeof line, maps)) {
+    std::string line;
+    while (std::getline(maps, line)) {
         uintptr_t from = 0, to = 0;
         char perms[8] = {};
         int pathAt = 0;
-        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %n", &from, &to, perms, &pathAt) < 3 || pathAt <= 0) continue;
-        if (!isCompilerCode(perms, line + pathAt)) continue;
+        if (std::sscanf(line.c_str(), "%lx-%lx %7s %*s %*s %*s %n", &from, &to, perms, &pathAt) < 3 || pathAt <= 0)
+            continue;
+        if (!isCompilerCode(perms, line.c_str() + pathAt)) continue;
         if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) dropped += to - from;
     }
-    std::fclose(maps);
     return dropped;
 }
 
