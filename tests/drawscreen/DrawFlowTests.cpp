@@ -250,8 +250,11 @@ stop() { kill -INT $P; ends 600 || kill -KILL $P; wait $P; echo "exit $?"; exit 
 W=$(X search --sync --name 'Ink Parlour' | head -n 1)
 seen 'game phase name=sizing' 1 1200 || stop
 echo drawing
-# Touches come on after the opening; each wheel notch is one pinch, answered when its fingers lift.
+# Touches come on after the opening, as the fade into the screen ends; the screen takes input once it
+# has replaced the fade (a wheel notch is not taken again). Each notch is one pinch, answered when its
+# fingers lift.
 seen 'game touches on' 1 600 || stop
+seen 'push TattoDrawView' 1 600 || stop
 )sh" << "X mousemove --window \"$W\" " << px(screen.Sticker()) << "\nX click 4\nseen 'game resize ' 1 300 || stop\n"
           << "X click 4\nseen 'game resize ' 2 300 || stop\n"
           << "until_seen 'game sticker scale=' 1 " << px(DrawingScreen::TopButton()) << " || stop\necho sized\n"
