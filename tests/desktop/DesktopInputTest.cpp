@@ -519,7 +519,9 @@ TEST(WindowShapeTest, KeepsTheAspectOnlyWhereItFits) {
         shape.setMaximised(c.maximised);
         EXPECT_EQ(shape.resized(c.now, c.room), c.asked);
         // A size not asked for is the one the window keeps, and the next drag starts from it.
-        if (!c.asked) EXPECT_EQ(shape.windowedSize(), c.maximised ? (WindowSize{600, 800}) : c.now);
+        if (!c.asked) {
+            EXPECT_EQ(shape.windowedSize(), c.maximised ? (WindowSize{600, 800}) : c.now);
+        }
     }
     // Back from maximised, dragging keeps the aspect again.
     WindowShape shape(WindowSize{600, 800}, 0.75);
