@@ -162,6 +162,8 @@ public:
     // Stops the actions and timers of the node and its subtree.
     virtual void cleanup();
     bool isRunning() const { return _running; }
+    // Running, and no transition into its scene is still under way (input reaches it).
+    bool isTransitionFinished() const { return _running && _transitionFinished; }
 
     // --- actions ----------------------------------------------------------------------------------------
     // Starts the action on this node; it first advances at the next frame. Returns the action.

@@ -308,8 +308,20 @@ void TattoDrawView::ViewStart() {
 }
 
 void TattoDrawView::EnableTouch() {
+    // While the fade into the screen runs, input goes to the fade and never reaches the screen: the
+    // touches come on (and say so) once it has handed over.
+    if (!isTransitionFinished()) {
+        touchesWhenEntered_ = true;
+        return;
+    }
+    touchesWhenEntered_ = false;
     touches_->setEnabled(true);
     GameEvent("touches", {{"on", "1"}});
+}
+
+void TattoDrawView::onEnterTransitionDidFinish() {
+    eng::Layer::onEnterTransitionDidFinish();
+    if (touchesWhenEntered_) EnableTouch();
 }
 
 void TattoDrawView::DisableTouch() {
@@ -327,6 +339,7 @@ void TattoDrawView::UINevigate(int which) {
 
 void TattoDrawView::TouchesOff(float seconds) {
     DisableTouch();
+    touchesWhenEntered_ = false;
     unschedule("EnableTouch");
     scheduleOnce([this](float) { EnableTouch(); }, seconds, "EnableTouch");
 }

@@ -37,6 +37,7 @@ public:
     static TattoDrawView* create();
     bool init() override;
     void update(float dt) override;
+    void onEnterTransitionDidFinish() override;
 
     void ViewStart();
     void EnableTouch();
@@ -128,6 +129,7 @@ private:
     bool fillArmed_ = false;
     bool zoomMode_ = false;
     bool pinchHintShown_ = false;
+    bool touchesWhenEntered_ = false;  // touches came due while the fade into the screen still ran
     DesignPictures pictures_;
     ColourShadePanels panels_;
 

@@ -23,6 +23,7 @@
 #include "drawing/StickerPlacement.h"
 #include "drawing/TattooGallery.h"
 #include "drawing/VuSpriteFloodFill.h"
+#include "engine/actions/TransitionFade.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/render/Image.h"
@@ -142,6 +143,29 @@ TEST_F(DrawScreen, TouchesDuringTheFirstSecondAreIgnored) {
     TapAt(WindowOf(view->sizeDoneButton()));
     EXPECT_EQ(view->phase(), TattoDrawView::Phase::Sizing);
     Advance(0.6f);
+    TapAt(WindowOf(view->sizeDoneButton()));
+    EXPECT_EQ(view->phase(), TattoDrawView::Phase::Peeling);
+}
+
+// Reached through a fade longer than its first second, the screen takes touches (and says so) only once
+// the fade has handed over: until then input goes to the fade, and a tap right after the line must land.
+TEST_F(DrawScreen, TouchesComeOnOnlyOnceTheFadeIntoTheScreenIsOver) {
+    WhichCharacter = 1;
+    SelectedBodyPart = 2;
+    SelectedCategory = 3;
+    SelectedTattoo = 1;
+    Run(eng::Scene::create());
+    eng::Scene* scene = TattoDrawView::createScene();
+    ASSERT_NE(scene, nullptr);
+    TattoDrawView* view = Find<TattoDrawView>(scene);
+    ASSERT_NE(view, nullptr);
+    eng::Director::getInstance()->pushScene(eng::TransitionFade::create(2.0f, scene, eng::Color3B::BLACK));
+    Advance(1.5f);
+    EXPECT_TRUE(GameEvents("game touches").empty()) << "touches on while the fade still runs";
+    for (int i = 0; i < 20 && running() != scene; ++i) Advance(0.1f);
+    Frames(1);
+    ASSERT_EQ(running(), scene);
+    EXPECT_EQ(GameEvents("game touches"), std::vector<std::string>{"game touches on=1"});
     TapAt(WindowOf(view->sizeDoneButton()));
     EXPECT_EQ(view->phase(), TattoDrawView::Phase::Peeling);
 }
