@@ -79,11 +79,14 @@ void turnDriverOver() {
 } // namespace
 
 RenderTexture* RenderTexture::create(int width, int height, PixelFormat format, Buffers buffers) {
+    RenderTexture* target = createHeld(width, height, format, buffers);
+    if (target) target->autorelease();
+    return target;
+}
+
+RenderTexture* RenderTexture::createHeld(int width, int height, PixelFormat format, Buffers buffers) {
     auto* target = new (std::nothrow) RenderTexture();
-    if (target && target->initWithSize(width, height, format, buffers)) {
-        target->autorelease();
-        return target;
-    }
+    if (target && target->initWithSize(width, height, format, buffers)) return target;
     delete target;
     return nullptr;
 }

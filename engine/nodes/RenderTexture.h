@@ -23,6 +23,10 @@ public:
     // Null without a GL context or when the framebuffer cannot be completed.
     static RenderTexture* create(int width, int height, PixelFormat format = PixelFormat::RGBA8888,
                                  Buffers buffers = Buffers::DepthStencil);
+    // The same, not autoreleased: the caller holds the one reference, and the target (with its storage)
+    // goes at that release(), not when the frame ends.
+    static RenderTexture* createHeld(int width, int height, PixelFormat format = PixelFormat::RGBA8888,
+                                     Buffers buffers = Buffers::DepthStencil);
 
     RenderTexture();
     ~RenderTexture() override;

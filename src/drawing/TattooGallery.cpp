@@ -214,11 +214,9 @@ bool TattooGallery::Save(eng::Node* screen, eng::Node* content, int character, i
     // The drawing screen's content is flat and clips nothing: no depth or stencil to allocate and clear.
     // The target goes the moment its pixels are read, not with the frame's autoreleased objects, since
     // the picture is encoded meanwhile and a job's end is among the level's busiest moments for memory.
-    auto* target = new eng::RenderTexture();
-    if (!target->initWithSize(width, height, eng::PixelFormat::RGBA8888, eng::RenderTexture::Buffers::ColourOnly)) {
-        target->release();
-        return false;
-    }
+    eng::RenderTexture* target =
+        eng::RenderTexture::createHeld(width, height, eng::PixelFormat::RGBA8888, eng::RenderTexture::Buffers::ColourOnly);
+    if (!target) return false;
     target->beginWithClear(0, 0, 0, 0);
     // The content as it sits on the screen: the screen's own squeeze, then the content's place in it.
     content->visit(*target->getRenderer(), screen->getNodeToParentTransform(), 0);

@@ -208,10 +208,9 @@ bool VuSpriteFloodFill::Change_Picture(const std::string& pictureName, const std
     }
     // Not autoreleased, so that it goes at its release below rather than when the frame ends; only the
     // flat line art is ever drawn into it: no depth or stencil to allocate and clear.
-    auto* target = new (std::nothrow) eng::RenderTexture();
-    if (!target || !target->initWithSize(_pictureWidth, _pictureHeight, eng::PixelFormat::RGBA8888,
-                                         eng::RenderTexture::Buffers::ColourOnly)) {
-        delete target;
+    eng::RenderTexture* target = eng::RenderTexture::createHeld(
+        _pictureWidth, _pictureHeight, eng::PixelFormat::RGBA8888, eng::RenderTexture::Buffers::ColourOnly);
+    if (!target) {
         picture->removeFromParent();
         return false;
     }
