@@ -120,6 +120,11 @@ protected:
         return {frame.getData(), frame.getData() + frame.getDataLen()};
     }
 
+    // The whole texture, or the part of it a case names (an empty part: the whole).
+    static Sprite* spriteOf(Texture2D* texture, const Rect& part) {
+        return part.size.width > 0 ? Sprite::createWithTexture(texture, part) : Sprite::createWithTexture(texture);
+    }
+
     // A tree to add the picture under test to: over the backdrop, when one is given.
     static Node* over(Texture2D* backdrop) {
         Node* root = Node::create();
@@ -370,8 +375,7 @@ TEST_F(TextureTest, OneColourPictureKeepsOneTexelAndDrawsTheSamePixels) {
         Texture2D* textures[2] = {kept, whole};
         for (int i = 0; i < 2; ++i) {
             Node* root = over(backdrop);
-            Sprite* s = k.part.size.width > 0 ? Sprite::createWithTexture(textures[i], k.part)
-                                              : Sprite::createWithTexture(textures[i]);
+            Sprite* s = spriteOf(textures[i], k.part);
             s->setPosition(30.3f, 33.7f);
             s->setScale(k.scale);
             s->setRotation(k.degrees);
@@ -501,8 +505,7 @@ TEST_F(TextureTest, MostlyClearLargePictureKeepsItsPaintedPartAndDrawsTheSamePix
         Texture2D* textures[2] = {cut, whole};
         for (int i = 0; i < 2; ++i) {
             Node* root = over(backdrop);
-            Sprite* s = k.part.size.width > 0 ? Sprite::createWithTexture(textures[i], k.part)
-                                              : Sprite::createWithTexture(textures[i]);
+            Sprite* s = spriteOf(textures[i], k.part);
             ASSERT_TRUE(s);
             s->setFlippedX(k.flipped);
             Node* shown = s;
